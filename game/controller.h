@@ -1,0 +1,82 @@
+#pragma once
+// The rules of musical chairs: phases, one-second ticks, the random stretch of music and the
+// pause countdown. Plain C++ with no toolkit: the window, the headless driver and the tests all
+// bind the same logic through GameEffects.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string_view>
+
+namespace seatrush {
+
+enum Phase : std::int32_t { idle = 0, playing = 1, paused = 2 };
+
+// The object that raised an input; the start and stop handlers hide it. Opaque to the game.
+using Sender = void*;
+
+// What the controller does to the world, one call per effect, in the order the rules give.
+class GameEffects {
+public:
+    virtual ~GameEffects() = default;
+    // Hands a command word to the player remote; returns once the player has handled it
+    // (or at once when no player is there).
+    virtual void send(std::string_view word) = 0;
+    virtual void showCountdown() = 0;
+    virtual void hideCountdown() = 0;
+    virtual void setCountdown(int n) = 0;
+    virtual void hidePressed(Sender sender) = 0;
+    virtual void showStart() = 0;
+    virtual void showStop() = 0;
+    // Turning the timer on while it runs must leave its rhythm alone.
+    virtual void timerOn() = 0;
+    virtual void timerOff() = 0;
+    // Repaints the whole window at once, before the handler goes on.
+    virtual void repaint() = 0;
+};
+
+// The one random number of the game: a whole number spread uniformly over 0..14.
+class DrawSource {
+public:
+    virtual ~DrawSource() = default;
+    virtual void seed() = 0;
+    virtual int draw() = 0;
+};
+
+// The real draws: seeded once from a clock reading, so each run gives other lengths.
+class ClockSeededDraws final : public DrawSource {
+public:
+    void seed() override;
+    int draw() override;
+
+private:
+    std::mt19937 engine_{};
+    std::uniform_int_distribution<int> dist_{0, 14};
+};
+
+class GameController {
+public:
+    static constexpr std::int32_t kMinStretch = 10;
+    static constexpr std::int32_t kPauseTicks = 10;
+
+    // Both references must outlive the controller.
+    GameController(GameEffects& effects, DrawSource& draws);
+
+    // Creation: phase := idle, then the window's own share (double buffering), then the seed.
+    void formCreate(const std::function<void()>& windowShare = {});
+    void startClick(Sender sender);
+    void stopClick(Sender sender);
+    void tick();
+
+    [[nodiscard]] std::int32_t phase() const { return phase_; }
+    [[nodiscard]] std::int32_t ticksLeft() const { return ticks_left_; }
+
+private:
+    GameEffects& fx_;
+    DrawSource& draws_;
+    std::int32_t phase_ = idle;
+    std::int32_t ticks_left_ = 0;
+};
+
+}  // namespace seatrush

@@ -1,0 +1,46 @@
+#pragma once
+// The window's pictures in their stored form, and reading them.
+//
+// A picture control's data: one length byte, the picture type's class name, a 32-bit
+// little-endian byte count, then a bitmap file of exactly that many bytes.
+// A glyph's data: the count, then the bitmap file.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <stdexcept>
+
+namespace seatrush::skin {
+
+// Raised for data that cannot be read; what() says why (for example "Bitmap image is not valid").
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The class names of the picture types that read as bitmaps, compared exactly.
+inline constexpr const char* kBitmapTypes[] = {"TBitmap", "TPNGImage"};
+
+// An unknown class name gives a null image and no error; a count of 0 gives a null image.
+QImage readPictureData(QByteArrayView data);
+QImage readGlyphData(QByteArrayView data);
+
+struct ButtonPictures {
+    QImage active;
+    QImage passive;
+    QImage pushed;
+};
+
+// Everything the window shows, read once from the embedded skin through the readers above.
+struct Skin {
+    QImage background;    // 550 x 309
+    QImage instructions;  // 205 x 121
+    ButtonPictures start;
+    ButtonPictures stop;
+    ButtonPictures close;
+    ButtonPictures help;
+};
+
+Skin loadSkin();
+
+}  // namespace seatrush::skin

@@ -8,7 +8,7 @@
 namespace seatrush {
 
 class PlayerChannel {
-public:
+  public:
     virtual ~PlayerChannel() = default;
     // Looks the player up afresh; later deliver() calls go to what this found (maybe nothing).
     virtual void lookUp() = 0;

@@ -9,7 +9,9 @@ void ClockSeededDraws::seed() {
     engine_.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
 }
 
-int ClockSeededDraws::draw() { return dist_(engine_); }
+int ClockSeededDraws::draw() {
+    return dist_(engine_);
+}
 
 GameController::GameController(GameEffects& effects, DrawSource& draws)
     : fx_(effects), draws_(draws) {}

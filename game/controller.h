@@ -18,7 +18,7 @@ using Sender = void*;
 
 // What the controller does to the world, one call per effect, in the order the rules give.
 class GameEffects {
-public:
+  public:
     virtual ~GameEffects() = default;
     // Hands a command word to the player remote; returns once the player has handled it
     // (or at once when no player is there).
@@ -38,7 +38,7 @@ public:
 
 // The one random number of the game: a whole number spread uniformly over 0..14.
 class DrawSource {
-public:
+  public:
     virtual ~DrawSource() = default;
     virtual void seed() = 0;
     virtual int draw() = 0;
@@ -46,17 +46,17 @@ public:
 
 // The real draws: seeded once from a clock reading, so each run gives other lengths.
 class ClockSeededDraws final : public DrawSource {
-public:
+  public:
     void seed() override;
     int draw() override;
 
-private:
+  private:
     std::mt19937 engine_{};
     std::uniform_int_distribution<int> dist_{0, 14};
 };
 
 class GameController {
-public:
+  public:
     static constexpr std::int32_t kMinStretch = 10;
     static constexpr std::int32_t kPauseTicks = 10;
 
@@ -72,7 +72,7 @@ public:
     [[nodiscard]] std::int32_t phase() const { return phase_; }
     [[nodiscard]] std::int32_t ticksLeft() const { return ticks_left_; }
 
-private:
+  private:
     GameEffects& fx_;
     DrawSource& draws_;
     std::int32_t phase_ = idle;

@@ -38,12 +38,12 @@ inline constexpr std::array<PlayerCommand, 7> kPlayerCommands{{
 }};
 
 class PlayerRemote {
-public:
+  public:
     explicit PlayerRemote(PlayerChannel& channel) : channel_(channel) {}
     // Sends the word's command; an unknown word (other case, blanks, empty) sends nothing.
     void controlwinamp(std::string_view word);
 
-private:
+  private:
     PlayerChannel& channel_;
 };
 

@@ -14,7 +14,7 @@ namespace seatrush::skin {
 
 // Raised for data that cannot be read; what() says why (for example "Bitmap image is not valid").
 class PictureError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -1,0 +1,72 @@
+#pragma once
+// The Linux player channel: MPRIS2 over the D-Bus session bus. makePlatformChannel() builds one
+// on the session bus with the default bounds; tests build one on a bus and with bounds of their
+// choosing.
+
+#include <QDBusConnection>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "channel.h"
+
+namespace seatrush {
+
+struct MprisBounds {
+    using ms = std::chrono::milliseconds;
+    // Longest wait for any one D-Bus reply, from the bus daemon or a player. A local player
+    // answers in well under a millisecond; a player that has not answered by then is taken as
+    // hung and is not called again until the next lookUp().
+    ms call{150};
+    // Longest time one delivered command may take: its calls and the wait for the player's
+    // PlaybackStatus (or Volume) to show the command's effect.
+    ms command{400};
+    // Pause between two reads of the player's state while waiting for the effect.
+    ms poll{5};
+    // The chosen player is kept while commands come at least this often.
+    ms hold{60'000};
+    // One volume message moves the volume by this much (1.0 is 100 %).
+    double volumeStep = 0.05;
+};
+
+class MprisChannel final : public PlayerChannel {
+  public:
+    explicit MprisChannel(QDBusConnection bus, MprisBounds bounds = {});
+
+    void lookUp() override;
+    void deliver(std::uint16_t commandId) override;
+
+    // Unique bus name of the player that the last lookUp() chose; empty when none.
+    QString target() const { return target_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Reply {
+        bool ok = false;
+        bool unreachable = false;  // no answer in time, or the player left the bus
+        QVariant value;
+    };
+
+    QString chooseFresh(const QMap<QString, QString>& firstNameByOwner);
+    Reply callPlayer(const QString& interface, const QString& member, const QVariantList& args,
+                     Clock::time_point deadline);
+    Reply readProperty(const QString& property, Clock::time_point deadline);
+    bool waitFor(const QString& property, const std::function<bool(const QVariant&)>& done,
+                 Clock::time_point deadline);
+    void transport(const QString& member, const char* expectedStatus, Clock::time_point deadline);
+    void togglePause(Clock::time_point deadline);
+    void stepVolume(double delta, Clock::time_point deadline);
+
+    QDBusConnection bus_;
+    MprisBounds bounds_;
+    QString held_;    // the player a game is using, by unique name
+    QString target_;  // where this call's commands go: held_, or empty
+    bool hung_ = false;
+    Clock::time_point lastCall_{};
+};
+
+}  // namespace seatrush

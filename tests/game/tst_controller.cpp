@@ -1,0 +1,511 @@
+// The game controller against a recording model of the four controls it drives and a scripted
+// draw source: exact effect orders, the cycle tick by tick, and the edge cases around them.
+
+#include <QStringList>
+#include <QTest>
+#include <array>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "controller.h"
+
+using seatrush::GameController;
+using seatrush::Phase;
+
+namespace {
+
+// One shared log for effects and draws, so that the position of every draw is checked too.
+struct Log {
+    QStringList entries;
+    QStringList take() { return std::exchange(entries, {}); }
+};
+
+// Models btn_start, btn_stop, the countdown label ss and Timer1 as the window creates them, and
+// remembers what each repaint put on the screen.
+class RecordingEffects final : public seatrush::GameEffects {
+  public:
+    struct Control {
+        const char* name;
+        bool visible;
+    };
+    struct Screen {
+        bool startShown, stopShown, countdownShown;
+        QString caption;
+    };
+
+    explicit RecordingEffects(Log& log) : log_(log) {}
+
+    Control start{"start", true};
+    Control stop{"stop", false};
+    bool countdownVisible = false;
+    QString caption = QStringLiteral("15");  // the label's text in the window description
+    bool timerRunning = true;                // runs from creation
+    int freshTimerStarts = 0;                // timer on while off
+    std::vector<Screen> repaints;
+    std::vector<std::pair<QString, Screen>> sends;  // each word with the screen last painted
+
+    Screen screenNow() const { return {start.visible, stop.visible, countdownVisible, caption}; }
+    // What the user last saw; before any repaint, the window as created.
+    Screen lastPainted() const {
+        return repaints.empty() ? Screen{true, false, false, QStringLiteral("15")}
+                                : repaints.back();
+    }
+
+    void send(std::string_view word) override {
+        const QString w = QString::fromUtf8(word.data(), qsizetype(word.size()));
+        sends.emplace_back(w, lastPainted());
+        log_.entries << "send " + w;
+    }
+    void showCountdown() override {
+        countdownVisible = true;
+        log_.entries << "show countdown";
+    }
+    void hideCountdown() override {
+        countdownVisible = false;
+        log_.entries << "hide countdown";
+    }
+    void setCountdown(int n) override {
+        caption = QString::number(n);
+        log_.entries << "countdown " + caption;
+    }
+    void hidePressed(seatrush::Sender sender) override {
+        auto* c = static_cast<Control*>(sender);
+        c->visible = false;
+        log_.entries << QStringLiteral("hide pressed %1").arg(c->name);
+    }
+    void showStart() override {
+        start.visible = true;
+        log_.entries << "show start";
+    }
+    void showStop() override {
+        stop.visible = true;
+        log_.entries << "show stop";
+    }
+    void timerOn() override {
+        if (!timerRunning) {
+            ++freshTimerStarts;
+        }
+        timerRunning = true;
+        log_.entries << "timer on";
+    }
+    void timerOff() override {
+        timerRunning = false;
+        log_.entries << "timer off";
+    }
+    void repaint() override {
+        repaints.push_back(screenNow());
+        log_.entries << "repaint";
+    }
+
+  private:
+    Log& log_;
+};
+
+class ScriptedDraws final : public seatrush::DrawSource {
+  public:
+    explicit ScriptedDraws(Log& log) : log_(log) {}
+    std::deque<int> script;
+    int seeds = 0;
+
+    void seed() override {
+        ++seeds;
+        log_.entries << "seed";
+    }
+    int draw() override {
+        // An unscripted draw is a fault of the test or the controller: make it loud.
+        if (script.empty()) {
+            log_.entries << "draw (unscripted)";
+            return 0;
+        }
+        const int n = script.front();
+        script.pop_front();
+        log_.entries << QStringLiteral("draw %1").arg(n);
+        return n;
+    }
+
+  private:
+    Log& log_;
+};
+
+// A created game with its fakes; check() holds the invariants that must hold between inputs.
+struct Game {
+    Log log;
+    RecordingEffects fx{log};
+    ScriptedDraws draws{log};
+    GameController game{fx, draws};
+    bool stoppedOnce = false;
+
+    explicit Game(std::initializer_list<int> script = {}) {
+        draws.script = script;
+        game.formCreate();
+        log.take();
+    }
+    void start() { game.startClick(&fx.start); }
+    void stop() {
+        stoppedOnce = stoppedOnce || game.phase() != seatrush::idle;
+        game.stopClick(&fx.stop);
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            game.tick();
+        }
+    }
+    // Runs a script of inputs: "start", "stop", "tick" or "tick*N".
+    void run(const QString& script) {
+        for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
+            if (step == "start") {
+                start();
+            } else if (step == "stop") {
+                stop();
+            } else if (step.startsWith("tick")) {
+                ticks(step == "tick" ? 1 : step.mid(5).toInt());
+            } else {
+                QTest::qFail(qPrintable("bad script step " + step), __FILE__, __LINE__);
+            }
+        }
+    }
+    bool invariantsHold() const {
+        const int p = game.phase();
+        const int t = game.ticksLeft();
+        const bool idle = p == seatrush::idle;
+        if (p < 0 || p > 2) {
+            return false;
+        }
+        if (p == seatrush::playing && (t < 1 || t > 24)) {
+            return false;
+        }
+        if (p == seatrush::paused && (t < 1 || t > 10)) {
+            return false;
+        }
+        if (fx.start.visible != idle || fx.stop.visible == idle) {
+            return false;
+        }
+        // Runs from creation until the first stop, then exactly while a game runs.
+        return fx.timerRunning == (stoppedOnce ? !idle : true);
+    }
+};
+
+QStringList startEffects(int drawn) {
+    return {"timer on", "hide pressed start", "show stop", QStringLiteral("draw %1").arg(drawn),
+            "repaint",  "send stop",          "send play"};
+}
+const QStringList kStopEffects{"timer off", "hide pressed stop", "show start",
+                               "send stop", "hide countdown",    "repaint"};
+
+}  // namespace
+
+class TestController : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void creationIsIdleAndSeedsOnce();
+    void transitions_data();
+    void transitions();
+    void oneCycleTickByTick();
+    void ticksBeforeFirstStartDoNothing();
+    void lengthTenAfterStop();
+    void lengthTwentyFour();
+    void stopDuringPause();
+    void startSendsStopThenPlayAfterRepaintWithStopShown();
+    void countdownNeverPaintedWith15();
+    void clockSeededDrawsCoverExactlyZeroToFourteen();
+};
+
+void TestController::creationIsIdleAndSeedsOnce() {
+    Log log;
+    RecordingEffects fx{log};
+    ScriptedDraws draws{log};
+    GameController game{fx, draws};
+    game.formCreate([&] { log.entries << "window share"; });
+    QCOMPARE(log.take(), (QStringList{"window share", "seed"}));
+    QCOMPARE(game.phase(), seatrush::idle);
+
+    // Never seeded again, whatever happens in a game.
+    draws.script = {0, 0, 0};
+    game.startClick(&fx.start);
+    for (int i = 0; i < 30; ++i) {
+        game.tick();
+    }
+    game.stopClick(&fx.stop);
+    game.startClick(&fx.start);
+    QCOMPARE(draws.seeds, 1);
+}
+
+// Every row of the transition table: the state reached by a script, one input, the exact
+// effects in order, and the phase and ticks_left after it.
+void TestController::transitions_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QList<int>>("draws");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("effects");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<int>("ticksLeft");
+
+    const QStringList none;
+    // Reaching each state; the first draw is always 5 (a stretch of 15).
+    const QString playing15 = "start";
+    const QString playing1 = "start tick*14";
+    const QString paused10 = "start tick*15";
+    const QString paused1 = "start tick*15 tick*9";
+
+    QTest::newRow("idle start") << "" << QList<int>{5} << "start" << startEffects(5) << 1 << 15;
+    QTest::newRow("idle start after a stop")
+        << "start tick*3 stop" << QList<int>{5, 14} << "start" << startEffects(14) << 1 << 24;
+    QTest::newRow("idle stop") << "" << QList<int>{} << "stop" << none << 0 << 0;
+    QTest::newRow("idle stop after a stop")
+        << "start tick*3 stop" << QList<int>{5} << "stop" << none << 0 << 12;
+    QTest::newRow("idle tick") << "" << QList<int>{} << "tick" << none << 0 << 0;
+    QTest::newRow("idle tick after a stop")
+        << "start tick*3 stop" << QList<int>{5} << "tick" << none << 0 << 12;
+
+    QTest::newRow("playing start") << playing15 << QList<int>{5} << "start" << none << 1 << 15;
+    QTest::newRow("playing stop") << "start tick*4" << QList<int>{5} << "stop" << kStopEffects << 0
+                                  << 11;
+    QTest::newRow("playing tick, ticks_left above 1")
+        << playing15 << QList<int>{5} << "tick" << QStringList{"hide countdown", "repaint"} << 1
+        << 14;
+    QTest::newRow("playing tick, ticks_left 2")
+        << "start tick*13" << QList<int>{5} << "tick" << QStringList{"hide countdown", "repaint"}
+        << 1 << 1;
+    QTest::newRow("playing tick, ticks_left 1")
+        << playing1 << QList<int>{5} << "tick" << QStringList{"hide countdown", "send pause"} << 2
+        << 10;
+
+    QTest::newRow("paused start") << paused10 << QList<int>{5} << "start" << none << 2 << 10;
+    QTest::newRow("paused stop") << paused10 << QList<int>{5} << "stop" << kStopEffects << 0 << 10;
+    QTest::newRow("paused stop, countdown shown")
+        << "start tick*15 tick*4" << QList<int>{5} << "stop" << kStopEffects << 0 << 6;
+    QTest::newRow("paused tick, ticks_left above 1")
+        << paused10 << QList<int>{5} << "tick"
+        << QStringList{"show countdown", "countdown 9", "repaint"} << 2 << 9;
+    QTest::newRow("paused tick, ticks_left 2")
+        << "start tick*15 tick*8" << QList<int>{5} << "tick"
+        << QStringList{"show countdown", "countdown 1", "repaint"} << 2 << 1;
+    QTest::newRow("paused tick, ticks_left 1")
+        << paused1 << QList<int>{5, 9} << "tick" << QStringList{"send pause", "draw 9"} << 1 << 19;
+    QTest::newRow("playing tick after the resume")
+        << "start tick*15 tick*10" << QList<int>{5, 9} << "tick"
+        << QStringList{"hide countdown", "repaint"} << 1 << 18;
+}
+
+void TestController::transitions() {
+    QFETCH(QString, setup);
+    QFETCH(QList<int>, draws);
+    QFETCH(QString, input);
+    QFETCH(QStringList, effects);
+    QFETCH(int, phase);
+    QFETCH(int, ticksLeft);
+
+    Game g;
+    g.draws.script.assign(draws.begin(), draws.end());
+    g.run(setup);
+    QVERIFY(g.invariantsHold());
+    g.log.take();
+    const auto before = g.fx.screenNow();
+
+    g.run(input);
+
+    QCOMPARE(g.log.take(), effects);
+    QCOMPARE(g.game.phase(), phase);
+    QCOMPARE(g.game.ticksLeft(), ticksLeft);
+    QVERIFY(g.invariantsHold());
+    QVERIFY2(g.draws.script.empty(), "a scripted draw was not taken");
+    if (effects.isEmpty()) {
+        // An ignored input leaves every control as it was.
+        const auto after = g.fx.screenNow();
+        QCOMPARE(after.startShown, before.startShown);
+        QCOMPARE(after.stopShown, before.stopShown);
+        QCOMPARE(after.countdownShown, before.countdownShown);
+        QCOMPARE(after.caption, before.caption);
+    }
+}
+
+// The one-cycle table: tick 0 is the tick on which a stretch runs out; L is drawn on tick 10.
+void TestController::oneCycleTickByTick() {
+    const int first = 10 + 2;  // the stretch after the start
+    const int L = 10 + 7;
+    Game g{2, 7, 0};
+    g.start();
+    g.ticks(first - 1);
+    g.log.take();
+
+    struct Row {
+        QString sent;  // empty: none
+        int phase;
+        int ticksLeft;
+        bool shown;
+        QString caption;  // checked while shown
+    };
+    std::vector<Row> table;
+    table.push_back({"pause", seatrush::paused, 10, false, {}});
+    for (int t = 1; t <= 9; ++t) {
+        table.push_back({{}, seatrush::paused, 10 - t, true, QString::number(10 - t)});
+    }
+    table.push_back({"pause", seatrush::playing, L, true, "1"});
+    for (int t = 11; t <= 9 + L; ++t) {
+        table.push_back({{}, seatrush::playing, L - (t - 10), false, {}});
+    }
+    table.push_back({"pause", seatrush::paused, 10, false, {}});  // tick 0 of the next cycle
+
+    for (std::size_t t = 0; t < table.size(); ++t) {
+        const Row& row = table[t];
+        g.fx.sends.clear();
+        g.game.tick();
+        const QByteArray where = "tick " + QByteArray::number(qulonglong(t));
+        QCOMPARE(int(g.fx.sends.size()), row.sent.isEmpty() ? 0 : 1);
+        if (!row.sent.isEmpty()) {
+            QVERIFY2(g.fx.sends.front().first == row.sent, where.constData());
+        }
+        QVERIFY2(g.game.phase() == row.phase, where.constData());
+        QVERIFY2(g.game.ticksLeft() == row.ticksLeft, where.constData());
+        QVERIFY2(g.fx.countdownVisible == row.shown, where.constData());
+        if (row.shown) {
+            QVERIFY2(g.fx.caption == row.caption, where.constData());
+        }
+        QVERIFY2(g.invariantsHold(), where.constData());
+    }
+}
+
+void TestController::ticksBeforeFirstStartDoNothing() {
+    Game g{0};
+    g.ticks(100);
+    QCOMPARE(g.log.take(), QStringList{});
+    QCOMPARE(g.game.phase(), seatrush::idle);
+    // The timer already runs, so the start's "timer on" leaves its rhythm alone.
+    g.start();
+    QCOMPARE(g.log.take(), startEffects(0));
+    QCOMPARE(g.fx.freshTimerStarts, 0);
+}
+
+// After a stop, with a drawn length of 10: ticks 1-9 send nothing, tick 10 pauses, 11-19 show
+// "9".."1", tick 20 resumes with "1" still up, tick 21 hides it.
+void TestController::lengthTenAfterStop() {
+    Game g{4, 0, 3};
+    g.run("start tick*2 stop");
+    QCOMPARE(g.fx.timerRunning, false);
+    g.log.take();
+    g.start();
+    QCOMPARE(g.fx.freshTimerStarts, 1);
+    g.log.take();
+
+    for (int t = 1; t <= 21; ++t) {
+        g.fx.sends.clear();
+        g.game.tick();
+        const QStringList fx = g.log.take();
+        const QByteArray where = "tick " + QByteArray::number(t);
+        if (t <= 9) {
+            QVERIFY2(fx == (QStringList{"hide countdown", "repaint"}), where.constData());
+        } else if (t == 10) {
+            QVERIFY2(fx == (QStringList{"hide countdown", "send pause"}), where.constData());
+        } else if (t <= 19) {
+            const QString n = QString::number(20 - t);
+            QVERIFY2(fx == (QStringList{"show countdown", "countdown " + n, "repaint"}),
+                     where.constData());
+        } else if (t == 20) {
+            QVERIFY2(fx == (QStringList{"send pause", "draw 3"}), where.constData());
+            QVERIFY2(g.fx.countdownVisible && g.fx.caption == "1", where.constData());
+        } else {
+            QVERIFY2(fx == (QStringList{"hide countdown", "repaint"}), where.constData());
+            QVERIFY2(!g.fx.countdownVisible, where.constData());
+        }
+        QVERIFY2(g.invariantsHold(), where.constData());
+    }
+}
+
+// A stretch of 24 sends its "pause" on the 24th tick after the press, and after a resume.
+void TestController::lengthTwentyFour() {
+    Game g{14, 14};
+    g.start();
+    g.ticks(23);
+    QCOMPARE(int(g.fx.sends.size()), 2);  // stop, play
+    QCOMPARE(g.game.phase(), seatrush::playing);
+    g.ticks(1);
+    QCOMPARE(int(g.fx.sends.size()), 3);
+    QCOMPARE(g.fx.sends.back().first, QStringLiteral("pause"));
+    QCOMPARE(g.game.phase(), seatrush::paused);
+
+    g.ticks(10);  // the resume, drawing 14
+    QCOMPARE(int(g.fx.sends.size()), 4);
+    QCOMPARE(g.game.ticksLeft(), 24);
+    g.ticks(23);
+    QCOMPARE(int(g.fx.sends.size()), 4);
+    g.ticks(1);
+    QCOMPARE(int(g.fx.sends.size()), 5);
+    QCOMPARE(g.game.phase(), seatrush::paused);
+}
+
+// A stop during a pause hides the countdown at once and shows Start; the next start draws a
+// new length and sends "stop" and "play" again.
+void TestController::stopDuringPause() {
+    Game g{0, 6};
+    g.run("start tick*10 tick*3");
+    QVERIFY(g.fx.countdownVisible);
+    QCOMPARE(g.fx.caption, QStringLiteral("7"));
+    g.log.take();
+
+    g.stop();
+    QCOMPARE(g.log.take(), kStopEffects);
+    QVERIFY(!g.fx.countdownVisible);
+    QVERIFY(g.fx.repaints.back().startShown && !g.fx.repaints.back().stopShown);
+    QVERIFY(!g.fx.repaints.back().countdownShown);
+    QVERIFY(g.invariantsHold());
+
+    g.ticks(5);  // the stopped timer's stray ticks, had any come
+    QCOMPARE(g.log.take(), QStringList{});
+
+    g.start();
+    QCOMPARE(g.log.take(), startEffects(6));
+    QCOMPARE(g.game.ticksLeft(), 16);
+    QVERIFY(g.invariantsHold());
+}
+
+void TestController::startSendsStopThenPlayAfterRepaintWithStopShown() {
+    Game g{3, 3};
+    for (const QString& script : {QString("start"), QString("stop start")}) {
+        g.fx.sends.clear();
+        g.run(script);
+        QCOMPARE(int(g.fx.sends.size()), script == "start" ? 2 : 3);
+        const auto& stop = g.fx.sends[g.fx.sends.size() - 2];
+        const auto& play = g.fx.sends.back();
+        QCOMPARE(stop.first, QStringLiteral("stop"));
+        QCOMPARE(play.first, QStringLiteral("play"));
+        for (const auto& [word, painted] : {stop, play}) {
+            QVERIFY2(painted.stopShown && !painted.startShown, qPrintable(word));
+        }
+    }
+}
+
+// The label starts out with "15"; no repaint may ever show it with that text.
+void TestController::countdownNeverPaintedWith15() {
+    Game g{0, 14, 7, 3, 9, 1, 0, 12};
+    g.run("tick*5 start tick*10 tick*1");
+    // The first show is set to "9" before anything is painted.
+    QCOMPARE(g.fx.repaints.back().caption, QStringLiteral("9"));
+    g.run("tick*30 stop start tick*10 tick*5 stop tick*3 start tick*80");
+    QVERIFY(!g.fx.repaints.empty());
+    int shownPaints = 0;
+    for (const auto& screen : g.fx.repaints) {
+        QVERIFY(!(screen.countdownShown && screen.caption == "15"));
+        shownPaints += screen.countdownShown ? 1 : 0;
+    }
+    QVERIFY(shownPaints > 9);  // the walk did paint countdowns
+}
+
+void TestController::clockSeededDrawsCoverExactlyZeroToFourteen() {
+    seatrush::ClockSeededDraws draws;
+    draws.seed();
+    std::array<int, 15> seen{};
+    // A value missing from 15000 uniform draws has a chance of about 15 * (14/15)^15000.
+    for (int i = 0; i < 15000; ++i) {
+        const int n = draws.draw();
+        QVERIFY2(n >= 0 && n <= 14, qPrintable(QString::number(n)));
+        ++seen[std::size_t(n)];
+    }
+    for (std::size_t v = 0; v < seen.size(); ++v) {
+        QVERIFY2(seen[v] > 0, qPrintable(QStringLiteral("%1 never drawn").arg(v)));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestController)
+#include "tst_controller.moc"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Linux side of the Windows tests: cross-builds the project with mingw-w64 and keeps one
+# headless Wine prefix for the whole test run.
+#   win32.sh build <source dir> <mingw build dir> <company>
+#   win32.sh up       (WINEPREFIX set) make the prefix if it is not there, start a lasting server
+#   win32.sh down     (WINEPREFIX set) end the server and every Windows process of the prefix
+set -euo pipefail
+
+case "${1:-}" in
+  build)
+    src=$2 bin=$3 company=$4
+    cmake -S "$src" -B "$bin" \
+      -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release \
+      -DSEATRUSH_GAME_ONLY=ON \
+      -DSEATRUSH_COMPANY="$company"
+    cmake --build "$bin" -j "$(nproc)"
+    ;;
+  up)
+    : "${WINEPREFIX:?WINEPREFIX must be set}"
+    # Nothing may reach the network or pop up an installer.
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    unset DISPLAY
+    stamp=$WINEPREFIX/.seatrush-ready
+    if [ ! -f "$stamp" ]; then
+      wineserver -k 2>/dev/null || true
+      rm -rf "$WINEPREFIX"
+      t0=$(date +%s%N)
+      wineboot -i </dev/null >/dev/null 2>&1
+      # With no X display, windows still exist (the null driver): FindWindow works headless.
+      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d x11,null /f \
+        </dev/null >/dev/null 2>&1
+      wineserver -w
+      touch "$stamp"
+      echo "win32: made the Wine prefix $WINEPREFIX in $((($(date +%s%N) - t0) / 1000000)) ms"
+    fi
+    # A lasting server: each Windows program then starts in a fraction of a second. Its own
+    # services are started here, away from the test's output (ctest waits for every holder of a
+    # test's output to let go).
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    echo "win32: Wine server up for $WINEPREFIX"
+    ;;
+  down)
+    : "${WINEPREFIX:?WINEPREFIX must be set}"
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    echo "win32: Wine server ended for $WINEPREFIX"
+    ;;
+  *)
+    echo "usage: $0 build <src> <bin> <company> | up | down" >&2
+    exit 2
+    ;;
+esac

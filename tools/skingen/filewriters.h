@@ -1,0 +1,20 @@
+#pragma once
+// The two file formats the window needs, written byte by byte so that every header field is
+// exactly what the window's reader and the conformance tests expect.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace skingen {
+
+// A 24-bit uncompressed bottom-up bitmap file: 54-byte header, rows padded to 4 bytes,
+// resolution and colour counts 0.
+QByteArray bmpFile(const QImage& image);
+
+// An icon file with one 32 x 32 image of 8 bits per pixel: a 256-entry colour table built from
+// the image's own colours, and an all-zero mask (every pixel opaque).
+QByteArray icoFile(const QImage& image);
+
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+}  // namespace skingen

@@ -1,0 +1,205 @@
+// skingen: draws the window's pictures and the program icon and writes them to an assets folder.
+//
+//   skingen ASSETS_DIR [--preview DIR]
+//
+// The output is the same for the same fonts and Qt: every random choice comes from one fixed
+// seed. With --preview it also writes the composed window, once with every button at rest and
+// once with every button lit, as PNG files (and 2x enlargements) for looking at.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdio>
+#include <vector>
+
+#include "art.h"
+#include "filewriters.h"
+#include "paint.h"
+
+using namespace skingen;
+
+namespace {
+
+[[noreturn]] void fail(const QString& why) {
+    std::fprintf(stderr, "skingen: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+QString loadFont(const QString& path, const char* package) {
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) fail(QStringLiteral("cannot load %1 (Debian package %2)").arg(path, package));
+    return QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+const QString kBlackletter = QStringLiteral("/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf");
+const QString kBlackletterLicence = QStringLiteral("/usr/share/doc/fonts-blankenburg/copyright");
+
+// Key-coloured pixels: runs starting at column 0 of the given rows.
+struct KeyRun {
+    int row;
+    int count;
+};
+
+struct Glyph {
+    const char* file;
+    QImage image;
+    QRgb key;
+    std::vector<KeyRun> runs;
+};
+
+// Every pixel equal to `key` is moved off it by one step of blue, so that the only pixels the
+// button leaves out are the ones placed on purpose.
+void nudgeOff(QImage& img, QRgb key) {
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] ^= 1;
+        }
+    }
+}
+
+void applyKey(Glyph& g) {
+    g.image = g.image.convertToFormat(QImage::Format_RGB32);
+    nudgeOff(g.image, g.key);
+    int expected = 0;
+    for (const auto& run : g.runs) {
+        for (int x = 0; x < run.count; ++x) g.image.setPixel(x, run.row, g.key | 0xFF000000u);
+        expected += run.count;
+    }
+    int found = 0;
+    for (int y = 0; y < g.image.height(); ++y)
+        for (int x = 0; x < g.image.width(); ++x)
+            found += (g.image.pixel(x, y) & 0xFFFFFF) == (g.key & 0xFFFFFF);
+    if (found != expected) fail(QStringLiteral("%1: %2 key pixels, not %3").arg(g.file).arg(found).arg(expected));
+}
+
+// Draws a glyph as the image button does: key-coloured pixels leave what lies beneath.
+void drawKeyed(QImage& window, const QImage& glyph, QPoint at, QSize button) {
+    const QRgb key = glyph.pixel(0, glyph.height() - 1);
+    for (int y = 0; y < std::min(glyph.height(), button.height()); ++y) {
+        for (int x = 0; x < std::min(glyph.width(), button.width()); ++x) {
+            const QPoint w = at + QPoint(x, y);
+            if (!window.rect().contains(w) || glyph.pixel(x, y) == key) continue;
+            window.setPixel(w, glyph.pixel(x, y));
+        }
+    }
+}
+
+QImage readBack(const QString& path) {
+    QImage img(path);
+    if (img.isNull()) fail(QStringLiteral("Qt cannot read back %1").arg(path));
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+void writePreview(const QString& assets, const QString& dir, const Fonts& fonts, bool active,
+                  const QString& name) {
+    const QString state = active ? QStringLiteral("_active") : QStringLiteral("_passive");
+    QImage window = readBack(assets + "/background.bmp").copy(0, 0, 550, 307);
+    drawKeyed(window, readBack(assets + "/start" + state + ".bmp"), {37, 51}, {197, 92});
+    drawKeyed(window, readBack(assets + "/close" + state + ".bmp"), {504, 269}, {42, 37});
+    drawKeyed(window, readBack(assets + "/help" + state + ".bmp"), {0, 252}, {64, 56});
+    {
+        QPainter p(&window);
+        p.drawImage(79, 175, readBack(assets + "/instructions.bmp"));
+        prepare(p);
+        QFont countdown(fonts.countdown);
+        countdown.setPixelSize(32);
+        countdown.setBold(true);
+        p.setFont(countdown);
+        p.setPen(Qt::white);
+        p.drawText(QRect(112, 144, 34, 38), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("9"));
+        QFont sans(fonts.sans);
+        sans.setPixelSize(11);
+        p.setFont(sans);
+        const QString lead = QStringLiteral("powered by: ");
+        p.setPen(Qt::black);
+        p.drawText(QRect(248, 288, 177, 17), Qt::AlignLeft | Qt::AlignTop, lead);
+        p.setPen(Qt::white);
+        const int x = 248 + QFontMetrics(sans).horizontalAdvance(lead);
+        p.drawText(QRect(x, 288, 177, 17), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("seatrush.example"));
+    }
+    window.save(dir + "/" + name + ".png");
+    window.scaled(window.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(dir + "/" + name + "_2x.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--preview")) {
+        std::fprintf(stderr, "usage: skingen ASSETS_DIR [--preview DIR]\n");
+        return 2;
+    }
+    const QString assets = args[1];
+    const QString preview = args.size() == 4 ? args[3] : QString();
+    if (!QDir().mkpath(assets + "/fonts")) fail("cannot create " + assets);
+
+    Fonts fonts;
+    fonts.headline = loadFont("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
+                              "fonts-comic-neue");
+    fonts.hand = loadFont("/usr/share/fonts/truetype/fifthhorseman/dkg.ttf",
+                          "fonts-dkg-handwriting");
+    fonts.handBold = loadFont("/usr/share/fonts/truetype/fifthhorseman/dkgBd.ttf",
+                              "fonts-dkg-handwriting");
+    fonts.countdown = loadFont(kBlackletter, "fonts-blankenburg");
+    fonts.sans = loadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core");
+
+    QImage background = drawBackground();
+    // The backdrops of the glyphs are cut from here: keep every key colour out of it.
+    for (QRgb key : {0x6FB030u, 0x7E8176u, 0x69BE25u, 0x65BC20u}) nudgeOff(background, key);
+
+    const GlyphPair start = drawBanner(background, fonts, QStringLiteral("START GAME"));
+    const GlyphPair stop = drawBanner(background, fonts, QStringLiteral("STOP"));
+    const GlyphPair close = drawClose(background);
+    const GlyphPair help = drawHelp(background, fonts);
+
+    // Where the buttons' key colour lies: only in rows that never show, or in a corner or two.
+    const std::vector<KeyRun> startActive{{96, 187}, {95, 40}, {94, 10}, {93, 3}};     // 240
+    const std::vector<KeyRun> startPassive{{96, 187}, {95, 70}, {94, 25}, {93, 10}};  // 292
+    std::vector<Glyph> glyphs{
+        {"start_active.bmp", start.active, 0x6FB030, startActive},
+        {"start_passive.bmp", start.passive, 0x6FB030, startPassive},
+        {"stop_active.bmp", stop.active, 0x6FB030, startActive},
+        {"stop_passive.bmp", stop.passive, 0x6FB030, startPassive},
+        {"close_active.bmp", close.active, 0x7E8176, {{35, 3}, {34, 2}}},
+        {"close_passive.bmp", close.passive, 0x7E8176, {{35, 3}, {34, 2}}},
+        {"help_active.bmp", help.active, 0x69BE25, {{55, 1}}},
+        {"help_passive.bmp", help.passive, 0x65BC20, {{55, 5}, {54, 1}}},
+    };
+
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        if (!writeFile(assets + "/" + name, bytes)) fail("cannot write " + assets + "/" + name);
+    };
+    write("background.bmp", bmpFile(background));
+    write("instructions.bmp",
+          bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start your player"))));
+    write("instructions_winamp.bmp",
+          bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start winamp"))));
+    for (auto& g : glyphs) {
+        applyKey(g);
+        write(g.file, bmpFile(g.image));
+    }
+    write("mainicon.ico", icoFile(drawIcon(fonts)));
+
+    // The countdown's font travels with the program, with its licence beside it.
+    auto copy = [&](const QString& from, const QString& to) {
+        QFile::remove(assets + "/" + to);
+        if (!QFile::copy(from, assets + "/" + to)) fail("cannot copy " + from);
+    };
+    copy(kBlackletter, "fonts/" + QFileInfo(kBlackletter).fileName());
+    copy(kBlackletterLicence, "fonts/" + QFileInfo(kBlackletter).completeBaseName() + ".copyright");
+
+    if (!preview.isEmpty()) {
+        QDir().mkpath(preview);
+        writePreview(assets, preview, fonts, false, "preview_passive");
+        writePreview(assets, preview, fonts, true, "preview_active");
+    }
+    return 0;
+}

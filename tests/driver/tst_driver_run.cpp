@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,7 @@ class DriverRun {
     const std::vector<Line>& lines() const { return lines_; }
     QStringList texts(int from, int to) const {
         QStringList out;
-        for (int i = from; i < to; ++i) {
+        for (int i = from; i < std::min(to, int(lines_.size())); ++i) {
             out << lines_[std::size_t(i)].text;
         }
         return out;
@@ -171,6 +173,7 @@ void TestDriverRun::scriptedGame() {
     // last idle tick, not a whole interval after the press (which came about 0.5 s after it).
     const double gap = run.lines()[std::size_t(firstTick)].t - run.lines()[std::size_t(idleTick)].t;
     QVERIFY2(gap < 1.3, qPrintable(QString::number(gap)));
+    QVERIFY(run.waitForText("repaint", 3000) == firstTick + 2);
     QCOMPARE(run.texts(firstTick + 1, firstTick + 3), (QStringList{"countdown hide", "repaint"}));
 
     run.waitFor(isTick, 3000);

@@ -1,0 +1,318 @@
+// The game's words through the Linux channel to a real Audacious on a private session bus: what
+// the player itself reports afterwards, and how long a call may take when the player is missing
+// or hung.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+#include <cstring>
+#include <memory>
+
+#include "channel_mpris.h"
+#include "player_fixture.h"
+#include "remote.h"
+
+using namespace seatrush;
+using namespace seatrush::testsupport;
+
+namespace {
+
+const MprisBounds kBounds{};
+const qint64 kCallMs = kBounds.call.count();
+
+QStringList g_messages;
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    g_messages.append(text);
+}
+
+const QString kPlaying = QStringLiteral("Playing");
+const QString kPaused = QStringLiteral("Paused");
+const QString kStopped = QStringLiteral("Stopped");
+
+// Run in a child started without any session bus: every word, timed, with nothing to say.
+int noBusChild(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    auto channel = makePlatformChannel();
+    PlayerRemote remote(*channel);
+    QElapsedTimer t;
+    t.start();
+    for (const PlayerCommand& cmd : kPlayerCommands) {
+        remote.controlwinamp(cmd.word);
+    }
+    std::printf("%lld\n", static_cast<long long>(t.elapsed()));
+    return 0;
+}
+
+}  // namespace
+
+class TestMprisAudacious : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PrivateBus> bus_;
+    std::unique_ptr<Audacious> player_;
+    std::unique_ptr<PlayerChannel> channel_;
+    std::unique_ptr<PlayerRemote> remote_;
+    QtMessageHandler previousHandler_ = nullptr;
+
+    void send(const char* word) { remote_->controlwinamp(word); }
+
+    qint64 timed(const char* word) {
+        QElapsedTimer t;
+        t.start();
+        send(word);
+        return t.elapsed();
+    }
+
+    // The host's own music before the game: playing (or paused) well into the track.
+    void hostPlaysFrom(const QString& state) {
+        QVERIFY(player_->stop());  // back to the top: the seek below is relative
+        if (state == kStopped) {
+            return;
+        }
+        QVERIFY(player_->play());
+        QThread::msleep(200);
+        QVERIFY(player_->seekByUs(20'000'000));
+        QDeadlineTimer deadline(5000);
+        while (player_->positionUs() < 19'000'000) {
+            QVERIFY2(!deadline.hasExpired(), qPrintable(QString::number(player_->positionUs())));
+            QThread::msleep(20);
+        }
+        if (state == kPaused) {
+            QVERIFY2(player_->pause(), qPrintable(player_->status()));
+        }
+    }
+
+  private slots:
+    void initTestCase() {
+        bus_ = std::make_unique<PrivateBus>();
+        QVERIFY2(bus_->ok(), qPrintable(bus_->error()));
+        bus_->exportAddress();
+    }
+
+    void init() {
+        if (!player_ || !player_->running()) {
+            player_ = std::make_unique<Audacious>(*bus_);
+            QVERIFY2(player_->start(), qPrintable(player_->error()));
+        }
+        channel_ = makePlatformChannel();
+        remote_ = std::make_unique<PlayerRemote>(*channel_);
+        g_messages.clear();
+        previousHandler_ = qInstallMessageHandler(collectMessage);
+    }
+
+    void cleanup() {
+        qInstallMessageHandler(previousHandler_);
+        remote_.reset();
+        channel_.reset();
+        if (player_) {
+            player_->thaw();
+            if (QTest::currentTestFailed()) {
+                player_.reset();  // the next test gets a fresh one
+            }
+        }
+    }
+
+    void cleanupTestCase() {
+        player_.reset();
+        bus_.reset();
+    }
+
+    void startPlaysFromTheTop_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("host playing") << kPlaying;
+        QTest::newRow("host paused") << kPaused;
+        QTest::newRow("host stopped") << kStopped;
+    }
+
+    void startPlaysFromTheTop() {
+        QFETCH(QString, before);
+        hostPlaysFrom(before);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        send("stop");
+        send("play");
+
+        QCOMPARE(player_->status(), kPlaying);
+        const qint64 pos = player_->positionUs();
+        QVERIFY2(pos >= 0 && pos < 2'000'000, qPrintable(QString::number(pos)));
+    }
+
+    void pauseTogglesAndStopStops() {
+        send("stop");
+        send("play");
+        QThread::msleep(1200);
+
+        send("pause");
+        QCOMPARE(player_->status(), kPaused);
+        const qint64 p1 = player_->positionUs();
+        QThread::msleep(700);  // Audacious moves Position in steps of about 250 ms
+        const qint64 p2 = player_->positionUs();
+        QVERIFY2(p1 >= 1'000'000, qPrintable(QString::number(p1)));
+        QVERIFY2(qAbs(p2 - p1) <= 1000, qPrintable(QStringLiteral("%1 -> %2").arg(p1).arg(p2)));
+
+        send("pause");
+        QCOMPARE(player_->status(), kPlaying);
+        QThread::msleep(700);
+        const qint64 p3 = player_->positionUs();
+        // Resumed where it stood: a restart would be back below p2.
+        QVERIFY2(p3 >= p2 + 200'000 && p3 < p2 + 3'000'000,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(p2).arg(p3)));
+
+        send("stop");
+        QCOMPARE(player_->status(), kStopped);
+
+        // A stopped player stays stopped: the word toggles, it never starts the music.
+        send("pause");
+        QThread::msleep(300);
+        QCOMPARE(player_->status(), kStopped);
+    }
+
+    void otherWordsChangeNothing_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QByteArray>("word");
+        for (const QString& state : {kPlaying, kPaused}) {
+            for (const char* w : {"Pause", "PAUSE", "pause ", ""}) {
+                QTest::addRow("%s '%s'", qPrintable(state), w) << state << QByteArray(w);
+            }
+        }
+        QTest::addRow("Stopped 'Play'") << kStopped << QByteArray("Play");
+        QTest::addRow("Playing 'STOP'") << kPlaying << QByteArray("STOP");
+        QTest::addRow("Playing 'volup '") << kPlaying << QByteArray("volup ");
+    }
+
+    void otherWordsChangeNothing() {
+        QFETCH(QString, before);
+        QFETCH(QByteArray, word);
+        QVERIFY(player_->setVolume(0.5));
+        hostPlaysFrom(before);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const qint64 p1 = player_->positionUs();
+
+        remote_->controlwinamp(std::string_view(word.constData(), word.size()));
+
+        QThread::msleep(700);  // Audacious moves Position in steps of about 250 ms
+        QCOMPARE(player_->status(), before);
+        QCOMPARE(player_->volume(), 0.5);
+        const qint64 p2 = player_->positionUs();
+        if (before == kPlaying) {
+            QVERIFY2(p2 > p1, qPrintable(QStringLiteral("%1 -> %2").arg(p1).arg(p2)));
+        } else {
+            QCOMPARE(p2, p1);
+        }
+    }
+
+    void volumeMovesThreeSteps_data() {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("up") << 0.50 << QByteArray("volup") << 0.65;
+        QTest::newRow("down") << 0.50 << QByteArray("voldown") << 0.35;
+        QTest::newRow("up to the top") << 0.95 << QByteArray("volup") << 1.0;
+        QTest::newRow("down to silence") << 0.05 << QByteArray("voldown") << 0.0;
+    }
+
+    void volumeMovesThreeSteps() {
+        QFETCH(double, from);
+        QFETCH(QByteArray, word);
+        QFETCH(double, expected);
+        QVERIFY(player_->play());
+        QVERIFY(player_->setVolume(from));
+
+        send(word.constData());
+
+        const double v = player_->volume();
+        QVERIFY2(qAbs(v - expected) < 0.011, qPrintable(QString::number(v)));
+        QCOMPARE(player_->status(), kPlaying);
+    }
+
+    // No player: every word returns without waiting for any timeout and says nothing. A player
+    // that comes later (after the game's player left) gets the very next word.
+    void missingPlayerThenLatePlayer() {
+        send("stop");
+        send("play");
+        QCOMPARE(player_->status(), kPlaying);
+        player_->kill();
+
+        for (const PlayerCommand& cmd : kPlayerCommands) {
+            QElapsedTimer t;
+            t.start();
+            remote_->controlwinamp(cmd.word);
+            QVERIFY2(t.elapsed() < kCallMs, qPrintable(QStringLiteral("%1: %2 ms")
+                                                           .arg(QLatin1String(cmd.word.data()))
+                                                           .arg(t.elapsed())));
+        }
+
+        player_ = std::make_unique<Audacious>(*bus_);
+        QVERIFY2(player_->start(), qPrintable(player_->error()));
+        send("play");
+        QCOMPARE(player_->status(), kPlaying);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
+    }
+
+    void noSessionBus() {
+        QProcessEnvironment env = bus_->environment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--no-bus-child")});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray err = child.readAllStandardError();
+        QVERIFY2(err.isEmpty(), err.constData());
+        bool isNumber = false;
+        const qint64 elapsed = child.readAllStandardOutput().trimmed().toLongLong(&isNumber);
+        QVERIFY(isNumber);
+        QVERIFY2(elapsed < kCallMs, qPrintable(QString::number(elapsed)));
+    }
+
+    // A player that stops answering costs each word at most one call bound, and the game's
+    // player is reached again as soon as it answers.
+    void hungPlayerHoldsNoWordLong() {
+        send("stop");
+        send("play");
+        QCOMPARE(player_->status(), kPlaying);
+        player_->freeze();
+
+        const qint64 pause = timed("pause");
+        const qint64 volup = timed("volup");  // three messages, one wait
+        const qint64 start = timed("stop") + timed("play");
+        QVERIFY2(pause < 2 * kCallMs, qPrintable(QString::number(pause)));
+        QVERIFY2(volup < 2 * kCallMs, qPrintable(QString::number(volup)));
+        QVERIFY2(start < 4 * kCallMs, qPrintable(QString::number(start)));
+
+        // A fresh choice does not pick a player that cannot answer.
+        auto fresh = makePlatformChannel();
+        PlayerRemote freshRemote(*fresh);
+        QElapsedTimer t;
+        t.start();
+        freshRemote.controlwinamp("stop");
+        freshRemote.controlwinamp("play");
+        QVERIFY2(t.elapsed() < 4 * kCallMs, qPrintable(QString::number(t.elapsed())));
+
+        player_->thaw();
+        QThread::msleep(300);  // let it work off what came while it hung
+        send("stop");
+        QCOMPARE(player_->status(), kStopped);
+        send("play");
+        QCOMPARE(player_->status(), kPlaying);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--no-bus-child") == 0) {
+        return noBusChild(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    TestMprisAudacious test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mpris_audacious.moc"

@@ -2,6 +2,8 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD   ?= $(BUILD)-fuzz
 
 .PHONY: all deps configure build run test bench soak skin fuzz format clean
 
@@ -25,8 +27,15 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
 
+# The picture reader under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS.
+fuzz:
+	scripts/install-deps test
+	cmake -S skin/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	skin/fuzz/run-fuzz $(FUZZ_BUILD)/picture_fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD)/run
+
 format:
-	find app game ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app game skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QString>
 #include <stdexcept>
 
 namespace seatrush::skin {
@@ -41,6 +42,10 @@ struct Skin {
     ButtonPictures help;
 };
 
+// Throws PictureError, naming the picture, when one is missing, broken or empty.
 Skin loadSkin();
+// The same from a folder holding the stored pictures under the embedded names
+// (background.picture, instructions.picture, start_active.glyph, ...): for tests.
+Skin loadSkinFrom(const QString& folder);
 
 }  // namespace seatrush::skin

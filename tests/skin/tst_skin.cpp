@@ -98,9 +98,18 @@ void SkinTest::pictures_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("key");  // bottom-left colour; empty where none is used
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("storedBytes");
 
+    // The stored form: a picture control's data is 14 bytes more than the file (length byte,
+    // "TPNGImage", count), a glyph's 4 (count).
     auto row = [](const char* name, Pick pick, const QString& file, QSize size, const char* key) {
-        QTest::newRow(name) << pick << file << size << QString::fromLatin1(key);
+        const int fileBytes = 54 + (size.width() * 3 + 3) / 4 * 4 * size.height();
+        const QString tag = QString::fromLatin1(name).replace(' ', '_');
+        const bool control = tag == "background" || tag == "instructions";
+        QTest::newRow(name) << pick << file << size << QString::fromLatin1(key)
+                            << (control ? tag + ".picture" : tag + ".glyph")
+                            << fileBytes + (control ? 14 : 4);
     };
     row(
         "background", [](const Skin& s) { return s.background; }, "background.bmp", {550, 309}, "");
@@ -150,6 +159,16 @@ void SkinTest::pictures() {
     QFETCH(QString, file);
     QFETCH(QSize, size);
     QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(int, storedBytes);
+
+    QFile storedFile(kStored + '/' + stored);
+    QVERIFY2(storedFile.open(QIODevice::ReadOnly), qPrintable(stored));
+    const QByteArray storedData = storedFile.readAll();
+    QCOMPARE(storedData.size(), storedBytes);
+    if (stored.endsWith(".picture")) {
+        QVERIFY(storedData.startsWith("\x09TPNGImage"));
+    }
 
     const QImage got = pick(skin_);
     QCOMPARE(got.size(), size);

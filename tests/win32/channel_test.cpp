@@ -147,12 +147,17 @@ TEST(ChannelWithoutPlayer, NothingIsSentAndTheNextCallFindsANewPlayer) {
     remote.controlwinamp("pause");
     EXPECT_EQ(late.ids(), (Ids{40045, 40046}));
 
-    // And when it goes away again, calls go back to sending nothing, without error.
+    // A player replaced between two calls: the next call reaches the new one, not the old.
     late.close();
-    remote.controlwinamp("stop");
     StandIn again("seatrush player started again");
     remote.controlwinamp("stop");
     EXPECT_EQ(again.ids(), Ids{40047});
+
+    // And with the player gone again, calls go back to sending nothing, at once.
+    again.close();
+    const auto t1 = Clock::now();
+    remote.controlwinamp("volup");
+    EXPECT_LT(Clock::now() - t1, kReplyBound);
 }
 
 }  // namespace

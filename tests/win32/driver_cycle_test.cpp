@@ -1,11 +1,13 @@
 // The Windows driver, a real 1000 ms timer and the real channel, against a stand-in player for
-// one whole cycle of the game. Usage: driver_cycle_test.exe <seatrush-driver.exe>
+// one whole cycle of the game, and the tick source's rules seen in the driver's own output.
+// Usage: driver_cycle_test.exe <seatrush-driver.exe>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -20,98 +22,152 @@ namespace {
 std::string g_driverPath;
 
 using Ids = std::vector<unsigned>;
+using namespace std::chrono_literals;
 
-// The driver's standard output, collected on a thread of its own.
-class OutputCollector {
+// One line of the driver's output: "  12.345 tick" -> {12345, "tick"}.
+struct Event {
+    long long ms;
+    std::string text;
+};
+
+// The driver, started with its standard input and output on pipes of ours.
+class DriverRun {
   public:
-    explicit OutputCollector(HANDLE readEnd)
-        : readEnd_(readEnd), thread_([this] {
-              char buf[1024];
-              DWORD n = 0;
-              while (ReadFile(readEnd_, buf, sizeof buf, &n, nullptr) != 0 && n > 0) {
-                  const std::lock_guard lock(mutex_);
-                  text_.append(buf, n);
-              }
-          }) {}
-    ~OutputCollector() {
-        thread_.join();  // ends once the driver's end of the pipe is closed
-        CloseHandle(readEnd_);
+    DriverRun() {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE inRead = nullptr;
+        HANDLE outWrite = nullptr;
+        if (CreatePipe(&inRead, &inWrite_, &inherit, 0) == 0 ||
+            CreatePipe(&outRead_, &outWrite, &inherit, 0) == 0) {
+            throw std::runtime_error("cannot make pipes");
+        }
+        SetHandleInformation(inWrite_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(outRead_, HANDLE_FLAG_INHERIT, 0);
+        std::string line = "\"";
+        line += wintest::windowsPath(g_driverPath);
+        line += "\"";
+        driver_ = std::make_unique<wintest::Child>(line, inRead, outWrite);
+        CloseHandle(inRead);
+        CloseHandle(outWrite);
+        reader_ = std::thread([this] {
+            char buf[1024];
+            DWORD n = 0;
+            while (ReadFile(outRead_, buf, sizeof buf, &n, nullptr) != 0 && n > 0) {
+                const std::lock_guard lock(mutex_);
+                text_.append(buf, n);
+            }
+        });
     }
+    DriverRun(const DriverRun&) = delete;
+    DriverRun& operator=(const DriverRun&) = delete;
+    ~DriverRun() {
+        closeInput();
+        driver_.reset();  // ends it if it is still running, which closes its output
+        reader_.join();
+        CloseHandle(outRead_);
+    }
+
+    void write(const char* text) {
+        DWORD written = 0;
+        WriteFile(inWrite_, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    }
+    void closeInput() {
+        if (inWrite_ != nullptr) {
+            CloseHandle(inWrite_);
+            inWrite_ = nullptr;
+        }
+    }
+    // Closes its input and returns its exit code (STILL_ACTIVE if it did not end in time).
+    DWORD finish() {
+        closeInput();
+        return driver_->wait(10s);
+    }
+
     std::string text() {
         const std::lock_guard lock(mutex_);
         return text_;
     }
+    bool printed(const std::string& what) {
+        for (const Event& e : events()) {
+            if (e.text == what) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<Event> events() {
+        std::vector<Event> out;
+        std::istringstream in(text());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            const auto stamp = line.find_first_not_of(' ');
+            const auto dot = line.find('.', stamp);
+            const auto space = line.find(' ', stamp);
+            if (stamp == std::string::npos || dot == std::string::npos ||
+                space == std::string::npos) {
+                continue;  // unterminated last line
+            }
+            out.push_back({std::stoll(line.substr(stamp, dot - stamp)) * 1000 +
+                               std::stoll(line.substr(dot + 1, space - dot - 1)),
+                           line.substr(space + 1)});
+        }
+        return out;
+    }
 
   private:
-    HANDLE readEnd_;
+    HANDLE inWrite_ = nullptr;
+    HANDLE outRead_ = nullptr;
+    std::unique_ptr<wintest::Child> driver_;
     std::mutex mutex_;
     std::string text_;
-    std::thread thread_;
+    std::thread reader_;
 };
 
-// The driver's lines without their time stamps ("  12.345 tick" -> "tick").
-std::vector<std::string> events(const std::string& output) {
-    std::vector<std::string> out;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+std::size_t find(const std::vector<Event>& ev, const std::string& what, std::size_t from = 0) {
+    for (std::size_t i = from; i < ev.size(); ++i) {
+        if (ev[i].text == what) {
+            return i;
         }
-        const auto stamp = line.find_first_not_of(' ');
-        const auto space = line.find(' ', stamp);
-        out.push_back(space == std::string::npos ? line : line.substr(space + 1));
     }
-    return out;
+    return ev.size();
 }
 
-void writeLine(HANDLE pipe, const char* text) {
-    DWORD written = 0;
-    ASSERT_NE(WriteFile(pipe, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr), 0);
+int ticksBetween(const std::vector<Event>& ev, std::size_t a, std::size_t b) {
+    int n = 0;
+    for (std::size_t i = a; i < b && i < ev.size(); ++i) {
+        n += ev[i].text == "tick" ? 1 : 0;
+    }
+    return n;
 }
 
-TEST(DriverCycle, StartGivesStopPlayThenPauseAfterTheStretchAndAgainTenTicksLater) {
-    ASSERT_FALSE(g_driverPath.empty()) << "usage: driver_cycle_test <seatrush-driver.exe>";
-    ASSERT_EQ(FindWindowA("Winamp v1.x", nullptr), nullptr) << "another player window is up";
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(g_driverPath.empty()) << "usage: driver_cycle_test <seatrush-driver.exe>";
+        ASSERT_EQ(FindWindowA("Winamp v1.x", nullptr), nullptr) << "another player window is up";
+    }
+};
+
+TEST_F(DriverTest, StartGivesStopPlayThenPauseAfterTheStretchAndAgainTenTicksLater) {
     standin::StandIn player("seatrush driver cycle", 90);
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE inRead = nullptr;
-    HANDLE inWrite = nullptr;
-    HANDLE outRead = nullptr;
-    HANDLE outWrite = nullptr;
-    ASSERT_NE(CreatePipe(&inRead, &inWrite, &inherit, 0), 0);
-    ASSERT_NE(CreatePipe(&outRead, &outWrite, &inherit, 0), 0);
-    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-
     DWORD exitCode = STILL_ACTIVE;
-    std::vector<std::string> lines;
+    std::vector<Event> ev;
     {
-        OutputCollector output(outRead);
-        {
-            wintest::Child driver("\"" + wintest::windowsPath(g_driverPath) + "\"", inRead,
-                                  outWrite);
-            CloseHandle(inRead);
-            CloseHandle(outWrite);
-
-            // Let it come up (it prints its creation) before the game starts.
-            EXPECT_TRUE(
-                wintest::waitFor([&] { return output.text().find("create") != std::string::npos; },
-                                 std::chrono::seconds(20)));
-            writeLine(inWrite, "start\n");
-            // stop, play, then two pauses: at most 24 + 10 ticks.
-            EXPECT_TRUE(wintest::waitFor([&] { return player.received().size() >= 4; },
-                                         std::chrono::seconds(40), std::chrono::milliseconds(100)))
-                << output.text();
-            writeLine(inWrite, "stop\n");
-            EXPECT_TRUE(wintest::waitFor([&] { return player.received().size() >= 5; },
-                                         std::chrono::seconds(5)));
-            CloseHandle(inWrite);  // the end of input ends the driver
-            exitCode = driver.wait(std::chrono::seconds(10));
-        }
-        lines = events(output.text());
-        std::printf("driver output:\n%s", output.text().c_str());
+        DriverRun driver;
+        // Let it come up (it prints its creation) before the game starts.
+        ASSERT_TRUE(wintest::waitFor([&] { return driver.printed("create"); }, 20s));
+        driver.write("start\n");
+        // stop, play, then two pauses: at most 24 + 10 ticks.
+        EXPECT_TRUE(wintest::waitFor([&] { return player.received().size() >= 4; }, 40s, 100ms))
+            << driver.text();
+        driver.write("stop\n");
+        EXPECT_TRUE(wintest::waitFor([&] { return player.received().size() >= 5; }, 5s));
+        exitCode = driver.finish();  // the end of input ends the driver
+        ev = driver.events();
+        std::printf("driver output:\n%s", driver.text().c_str());
     }
     EXPECT_EQ(exitCode, 0U) << "the driver ends with code 0 at the end of its input";
 
@@ -123,35 +179,20 @@ TEST(DriverCycle, StartGivesStopPlayThenPauseAfterTheStretchAndAgainTenTicksLate
     ASSERT_EQ(ids, (Ids{40047, 40045, 40046, 40046, 40047})) << "stop, play, pause, pause, stop";
 
     // Ticks counted in the driver's own output, between the sends.
-    auto at = [&lines](const std::string& what, std::size_t from = 0) {
-        for (std::size_t i = from; i < lines.size(); ++i) {
-            if (lines[i] == what) {
-                return i;
-            }
-        }
-        return lines.size();
-    };
-    auto ticksBetween = [&lines](std::size_t a, std::size_t b) {
-        int n = 0;
-        for (std::size_t i = a; i < b && i < lines.size(); ++i) {
-            n += lines[i] == "tick" ? 1 : 0;
-        }
-        return n;
-    };
-    const std::size_t play = at("send play");
-    const std::size_t pause1 = at("send pause", play);
-    const std::size_t pause2 = at("send pause", pause1 + 1);
-    ASSERT_LT(pause2, lines.size());
-    const int stretch = ticksBetween(play, pause1);
+    const std::size_t play = find(ev, "send play");
+    const std::size_t pause1 = find(ev, "send pause", play);
+    const std::size_t pause2 = find(ev, "send pause", pause1 + 1);
+    ASSERT_LT(pause2, ev.size());
+    const int stretch = ticksBetween(ev, play, pause1);
     EXPECT_GE(stretch, 10);
     EXPECT_LE(stretch, 24);
-    EXPECT_EQ(ticksBetween(pause1, pause2), 10);
+    EXPECT_EQ(ticksBetween(ev, pause1, pause2), 10);
     // The stretch is the one length drawn at Start (0..14) plus 10.
     int draws = 0;
     for (std::size_t i = 0; i < play; ++i) {
-        if (lines[i].rfind("draw ", 0) == 0) {
+        if (ev[i].text.rfind("draw ", 0) == 0) {
             ++draws;
-            EXPECT_EQ(stretch, 10 + std::stoi(lines[i].substr(5)));
+            EXPECT_EQ(stretch, 10 + std::stoi(ev[i].text.substr(5)));
         }
     }
     EXPECT_EQ(draws, 1);
@@ -164,6 +205,36 @@ TEST(DriverCycle, StartGivesStopPlayThenPauseAfterTheStretchAndAgainTenTicksLate
     EXPECT_GT(firstStretch, (stretch - 1) * 1000LL - 250);
     EXPECT_LT(firstStretch, stretch * 1000LL + 250);
     EXPECT_NEAR(static_cast<double>(pause), 10000.0, 250.0);
+}
+
+// The tick source: it runs from creation; Stop turns it off (no ticks); Start after that turns
+// it on afresh (the first tick a whole second later). No player at all: the game runs on.
+TEST_F(DriverTest, TimerOffStopsTheTicksAndOnAfterThatStartsAFreshSecond) {
+    DriverRun driver;
+    ASSERT_TRUE(wintest::waitFor([&] { return driver.printed("create"); }, 20s));
+    ASSERT_TRUE(wintest::waitFor([&] { return driver.printed("tick"); }, 3s))
+        << "ticks from creation on";
+    driver.write("start\n");
+    std::this_thread::sleep_for(1500ms);
+    driver.write("stop\n");
+    std::this_thread::sleep_for(2500ms);
+    driver.write("start\n");
+    std::this_thread::sleep_for(2300ms);
+    driver.write("stop\n");
+    EXPECT_EQ(driver.finish(), 0U);
+    const auto ev = driver.events();
+    std::printf("driver output:\n%s", driver.text().c_str());
+
+    const std::size_t stop1 = find(ev, "stop");
+    const std::size_t start2 = find(ev, "start", stop1);
+    const std::size_t stop2 = find(ev, "stop", start2);
+    ASSERT_LT(stop2, ev.size());
+    EXPECT_EQ(ticksBetween(ev, stop1, start2), 0) << "no tick while the timer is off";
+    const std::size_t tick1 = find(ev, "tick", start2);
+    const std::size_t tick2 = find(ev, "tick", tick1 + 1);
+    ASSERT_LT(tick2, stop2) << "two ticks in the 2.3 s after the second start";
+    EXPECT_NEAR(static_cast<double>(ev[tick1].ms - ev[start2].ms), 1000.0, 150.0);
+    EXPECT_NEAR(static_cast<double>(ev[tick2].ms - ev[tick1].ms), 1000.0, 150.0);
 }
 
 }  // namespace

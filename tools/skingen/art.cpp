@@ -72,8 +72,10 @@ QPainterPath ribbonPath(double y0, double amp, double phase, double rise, double
         bottom.emplace_back(x, c + th / 2);
     }
     QPainterPath path(top.front());
-    for (size_t i = 1; i < top.size(); ++i) path.lineTo(top[i]);
-    for (size_t i = bottom.size(); i-- > 0;) path.lineTo(bottom[i]);
+    for (size_t i = 1; i < top.size(); ++i)
+        path.lineTo(top[i]);
+    for (size_t i = bottom.size(); i-- > 0;)
+        path.lineTo(bottom[i]);
     path.closeSubpath();
     return path;
 }
@@ -86,8 +88,7 @@ void paintRibbons(QImage& img) {
     const Ribbon ribbons[] = {
         {205, 16, 0.6, 55, 34, 0.55, 0x8FD145, 95},   // broad, low
         {160, 24, 0.0, 60, 26, 0.50, 0xA8DD5E, 120},  // the main one, under the countdown
-        {182, 20, 1.4, 70, 12, 0.40, 0xC8EC80, 110},
-        {132, 28, 2.2, 45, 9, 0.30, 0xDDF294, 95},
+        {182, 20, 1.4, 70, 12, 0.40, 0xC8EC80, 110}, {132, 28, 2.2, 45, 9, 0.30, 0xDDF294, 95},
         {150, 22, 3.3, 80, 5, 0.20, 0xEEF8B0, 120},  // thin bright streak
     };
     QImage layerImg = layer(kW, kH);
@@ -118,7 +119,8 @@ void paintRibbons(QImage& img) {
         const QPainterPath main = ribbonPath(160, 24, 0.0, 60, 26, 0.5);
         // Only the upper outline: the first half of the polygon.
         QPainterPath upper(main.elementAt(0));
-        for (int i = 1; i <= 120; ++i) upper.lineTo(main.elementAt(i));
+        for (int i = 1; i <= 120; ++i)
+            upper.lineTo(main.elementAt(i));
         p.drawPath(upper);
     }
     composite(img, blurred(edge, 0.6));
@@ -149,14 +151,14 @@ void paintDiscs(QImage& img, Rng& rng) {
     const QPointF arcB[3] = {{170, 180}, {320, 112}, {432, 206}};
     for (int i = 0; i < 26; ++i) {
         const double t = (i + rng.uniform(0, 0.8)) / 26;
-        const QPointF pt = quadAt(arcA[0], arcA[1], arcA[2], t) +
-                           QPointF(rng.uniform(-6, 6), rng.uniform(-8, 8));
+        const QPointF pt =
+            quadAt(arcA[0], arcA[1], arcA[2], t) + QPointF(rng.uniform(-6, 6), rng.uniform(-8, 8));
         add(pt, rng.uniform(2.5, 9), 0.3, 0.7);
     }
     for (int i = 0; i < 16; ++i) {
         const double t = (i + rng.uniform(0, 0.8)) / 16;
-        const QPointF pt = quadAt(arcB[0], arcB[1], arcB[2], t) +
-                           QPointF(rng.uniform(-5, 5), rng.uniform(-6, 6));
+        const QPointF pt =
+            quadAt(arcB[0], arcB[1], arcB[2], t) + QPointF(rng.uniform(-5, 5), rng.uniform(-6, 6));
         add(pt, rng.uniform(2, 7), 0.3, 0.6);
     }
     // A few big, very soft ones in the bottom-left corner, under the help button.
@@ -172,7 +174,8 @@ void paintDiscs(QImage& img, Rng& rng) {
             prepare(p);
             p.setPen(Qt::NoPen);
             for (const auto& d : discs) {
-                if (d.blurLevel != level) continue;
+                if (d.blurLevel != level)
+                    continue;
                 // Bokeh: a slightly brighter rim than the middle.
                 QRadialGradient g(d.c, d.r);
                 QColor inner = d.colour;
@@ -373,10 +376,10 @@ void paintSpeaker(QImage& img) {
 // Painting an element over a backdrop: the passive picture is the backdrop with the element;
 // the active one first brightens the backdrop by a white glow around the element's shape.
 struct ElementArt {
-    QPainterPath shape;                        // where the glow starts
-    std::function<void(QPainter&)> paint;      // shadow and element
-    QRect clip;                                // nothing is painted outside (keeps the edges)
-    double glowNear, glowFar, glowWide;        // strengths at the three distances
+    QPainterPath shape;                    // where the glow starts
+    std::function<void(QPainter&)> paint;  // shadow and element
+    QRect clip;                            // nothing is painted outside (keeps the edges)
+    double glowNear, glowFar, glowWide;    // strengths at the three distances
     double sigmaNear, sigmaFar, sigmaWide;
 };
 
@@ -467,16 +470,29 @@ void paintLettering(QPainter& p, const Fonts& fonts, const QString& word) {
     font.setBold(true);
     QPainterPath text;
     text.addText(0, 0, font, word);
-    const QRectF b = text.boundingRect();
-    // Fit into the lettering box with room for the outline; condense if the word is long.
-    const QRectF box = QRectF(kLetteringBox).adjusted(4, 4, -4, -4);
-    const double sy = box.height() / b.height();
-    const double sx = std::min(sy, box.width() / b.width());
-    QTransform fit;
-    fit.translate(box.center().x(), box.center().y());
-    fit.scale(sx, sy);
-    fit.translate(-b.center().x(), -b.center().y());
-    const QPainterPath letters = (fit * bannerTilt()).map(text);
+    // Tilted with the banner, then scaled about the box's centre until the letters with their
+    // outline fit the lettering box: the only place where Start and Stop differ.
+    const QRectF box = QRectF(kLetteringBox);
+    const double margin = 2.4;
+    QPainterPath letters = text;
+    {
+        const QRectF b = text.boundingRect();
+        QTransform place;
+        place.translate(box.center().x(), box.center().y());
+        place.scale(0.4, 0.4);
+        place.translate(-b.center().x(), -b.center().y());
+        letters = (place * bannerTilt()).map(text);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QRectF b = letters.boundingRect();
+        const double k = std::min((box.width() - 2 * margin) / b.width(),
+                                  (box.height() - 2 * margin) / b.height());
+        QTransform t;
+        t.translate(box.center().x(), box.center().y());
+        t.scale(k, k);
+        t.translate(-b.center().x(), -b.center().y());
+        letters = t.map(letters);
+    }
 
     p.save();
     p.setClipRect(kLetteringBox, Qt::IntersectClip);
@@ -489,7 +505,8 @@ void paintLettering(QPainter& p, const Fonts& fonts, const QString& word) {
     p.drawPath(letters);
     // Glossy upper half.
     p.setClipPath(letters, Qt::IntersectClip);
-    QLinearGradient gloss(0, box.top(), 0, box.center().y() + 1);
+    const QRectF inked = letters.boundingRect();
+    QLinearGradient gloss(0, inked.top(), 0, inked.center().y() + 1);
     gloss.setColorAt(0, QColor(255, 255, 230, 95));
     gloss.setColorAt(1, QColor(255, 255, 230, 0));
     p.setPen(Qt::NoPen);
@@ -519,8 +536,8 @@ GlyphPair drawBanner(const QImage& background, const Fonts& fonts, const QString
     ElementArt art;
     art.shape = shape;
     art.clip = QRect(QPoint(3, 3), size - QSize(6, 7));
-    art.glowNear = 0.55, art.glowFar = 0.35, art.glowWide = 0.30;
-    art.sigmaNear = 2.0, art.sigmaFar = 7.0, art.sigmaWide = 30.0;
+    art.glowNear = 0.55, art.glowFar = 0.32, art.glowWide = 0.16;
+    art.sigmaNear = 2.0, art.sigmaFar = 6.0, art.sigmaWide = 22.0;
     art.paint = [=](QPainter& p) {
         drawSoft(p, shape, QColor(20, 60, 0, 120), 3.0, {1.5, 3.5}, size);
         // Cream body, a touch darker towards the curling ends and the lower edge.
@@ -644,17 +661,17 @@ GlyphPair drawHelp(const QImage& background, const Fonts& fonts) {
 }
 
 QImage drawInstructions(const QImage& background, const Fonts& fonts, const QString& firstLine) {
-    QImage out = background.copy(kInstructionsBackdrop)
-                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out =
+        background.copy(kInstructionsBackdrop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QSize size = out.size();
     // A cloud: a rounded body with bumps along its rim.
     QPainterPath cloud;
-    cloud.addRoundedRect(QRectF(12, 18, 181, 86), 28, 28);
+    cloud.addRoundedRect(QRectF(12, 18, 184, 86), 28, 28);
     const struct {
         double x, y, r;
-    } bumps[] = {{38, 24, 15}, {72, 20, 15}, {108, 19, 14}, {143, 21, 15}, {174, 28, 15},
-                 {48, 99, 13}, {88, 102, 12}, {128, 101, 13}, {165, 97, 14}, {17, 58, 12},
-                 {188, 64, 12}};
+    } bumps[] = {{38, 24, 15},  {72, 20, 15}, {108, 19, 14}, {143, 21, 15},
+                 {174, 28, 15}, {48, 99, 13}, {88, 102, 12}, {128, 101, 13},
+                 {165, 97, 14}, {17, 58, 12}, {191, 64, 11}};
     for (const auto& bp : bumps) {
         QPainterPath e;
         e.addEllipse(QPointF(bp.x, bp.y), bp.r, bp.r);
@@ -680,15 +697,25 @@ QImage drawInstructions(const QImage& background, const Fonts& fonts, const QStr
         q.end();
         p.drawImage(0, 0, blurred(panel, 1.0));
     }
-    QFont font(fonts.hand);
-    font.setPixelSize(16);
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    p.setFont(font);
-    p.setPen(rgba(0x3C3B3B));
+    // Ascenders about 12 pixels above the baseline and descenders 3 below it; condensed if the
+    // longest line would run past the cloud's right side.
     const QString lines[3] = {firstLine, QStringLiteral("2. select music and play"),
                               QStringLiteral("3. click \u201EStart Game\u201D")};
+    QFont font(fonts.hand);
+    font.setBold(true);
+    font.setPixelSize(17);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    double widest = 0;
+    for (const auto& line : lines)
+        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
+    const double room = 170;
+    if (widest > room)
+        font.setStretch(int(100 * room / widest));
+    p.setFont(font);
+    p.setPen(rgba(0x3C3B3B));
     const int baselines[3] = {42, 63, 84};
-    for (int i = 0; i < 3; ++i) p.drawText(QPointF(21, baselines[i]), lines[i]);
+    for (int i = 0; i < 3; ++i)
+        p.drawText(QPointF(21, baselines[i]), lines[i]);
     p.end();
     return out.convertToFormat(QImage::Format_RGB32);
 }
@@ -706,7 +733,8 @@ QImage drawIcon(const Fonts& fonts) {
         field.setColorAt(1.0, rgba(0xE9CF8C));
         p.fillRect(big.rect(), field);
         // Brush lettering running up to the right.
-        QFont font(fonts.handBold);
+        QFont font(fonts.brush);
+        font.setBold(true);
         font.setPixelSize(86);
         QPainterPath text;
         text.addText(0, 0, font, QStringLiteral("St"));

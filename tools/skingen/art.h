@@ -9,8 +9,8 @@ namespace skingen {
 
 struct Fonts {
     QString headline;   // heavy rounded capitals of the Start and Stop banners
-    QString hand;       // handwriting of the instructions
-    QString handBold;
+    QString hand;       // the instructions' casual hand lettering
+    QString brush;      // the icon's brush lettering
     QString countdown;  // the countdown label's blackletter (preview only)
     QString sans;       // the credit line (preview only)
 };

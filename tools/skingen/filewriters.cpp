@@ -16,7 +16,8 @@ void put16(QByteArray& out, std::uint16_t v) {
 }
 
 void put32(QByteArray& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
 }
 
 // Median cut over the pixels: splits the box with the widest channel range at its median until
@@ -44,7 +45,8 @@ std::vector<QRgb> medianCut(const std::vector<QRgb>& pixels, int count) {
                 }
             }
         }
-        if (best < 0) break;  // every box holds a single colour
+        if (best < 0)
+            break;  // every box holds a single colour
         auto box = std::move(boxes[best]);
         const int shift = 16 - 8 * bestChannel;
         std::stable_sort(box.begin(), box.end(), [shift](QRgb a, QRgb b) {
@@ -116,7 +118,8 @@ QByteArray bmpFile(const QImage& source) {
             out.append(char(qGreen(line[x])));
             out.append(char(qRed(line[x])));
         }
-        for (std::uint32_t pad = std::uint32_t(w) * 3; pad < stride; ++pad) out.append('\0');
+        for (std::uint32_t pad = std::uint32_t(w) * 3; pad < stride; ++pad)
+            out.append('\0');
     }
     return out;
 }
@@ -135,7 +138,8 @@ QByteArray icoFile(const QImage& source) {
     }
     std::vector<QRgb> palette;
     if (distinct.size() <= 256) {
-        for (const auto& [c, unused] : distinct) palette.push_back(c);
+        for (const auto& [c, unused] : distinct)
+            palette.push_back(c);
     } else {
         palette = medianCut(pixels, 256);
     }
@@ -174,7 +178,8 @@ QByteArray icoFile(const QImage& source) {
         out.append('\0');
     }
     for (int y = kSize - 1; y >= 0; --y) {
-        for (int x = 0; x < kSize; ++x) out.append(char(nearest(palette, pixels[y * kSize + x])));
+        for (int x = 0; x < kSize; ++x)
+            out.append(char(nearest(palette, pixels[y * kSize + x])));
     }
     out.append(QByteArray(kSize * 4, '\0'));  // mask: all opaque (32 bits a row, no padding)
     return out;
@@ -182,7 +187,8 @@ QByteArray icoFile(const QImage& source) {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     return f.write(bytes) == bytes.size();
 }
 

@@ -30,12 +30,14 @@ namespace {
 
 QString loadFont(const QString& path, const char* package) {
     const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0) fail(QStringLiteral("cannot load %1 (Debian package %2)").arg(path, package));
+    if (id < 0)
+        fail(QStringLiteral("cannot load %1 (Debian package %2)").arg(path, package));
     return QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
-const QString kBlackletter = QStringLiteral("/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf");
-const QString kBlackletterLicence = QStringLiteral("/usr/share/doc/fonts-blankenburg/copyright");
+// The countdown's blackletter: of Debian's free ones, the one with the largest, heaviest digits.
+const QString kBlackletter = QStringLiteral("/usr/share/fonts/truetype/gamaliel/Gamaliel.ttf");
+const QString kBlackletterLicence = QStringLiteral("/usr/share/doc/fonts-gamaliel/copyright");
 
 // Key-coloured pixels: runs starting at column 0 of the given rows.
 struct KeyRun {
@@ -56,7 +58,8 @@ void nudgeOff(QImage& img, QRgb key) {
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] ^= 1;
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                line[x] ^= 1;
         }
     }
 }
@@ -66,14 +69,16 @@ void applyKey(Glyph& g) {
     nudgeOff(g.image, g.key);
     int expected = 0;
     for (const auto& run : g.runs) {
-        for (int x = 0; x < run.count; ++x) g.image.setPixel(x, run.row, g.key | 0xFF000000u);
+        for (int x = 0; x < run.count; ++x)
+            g.image.setPixel(x, run.row, g.key | 0xFF000000u);
         expected += run.count;
     }
     int found = 0;
     for (int y = 0; y < g.image.height(); ++y)
         for (int x = 0; x < g.image.width(); ++x)
             found += (g.image.pixel(x, y) & 0xFFFFFF) == (g.key & 0xFFFFFF);
-    if (found != expected) fail(QStringLiteral("%1: %2 key pixels, not %3").arg(g.file).arg(found).arg(expected));
+    if (found != expected)
+        fail(QStringLiteral("%1: %2 key pixels, not %3").arg(g.file).arg(found).arg(expected));
 }
 
 // Draws a glyph as the image button does: key-coloured pixels leave what lies beneath.
@@ -82,7 +87,8 @@ void drawKeyed(QImage& window, const QImage& glyph, QPoint at, QSize button) {
     for (int y = 0; y < std::min(glyph.height(), button.height()); ++y) {
         for (int x = 0; x < std::min(glyph.width(), button.width()); ++x) {
             const QPoint w = at + QPoint(x, y);
-            if (!window.rect().contains(w) || glyph.pixel(x, y) == key) continue;
+            if (!window.rect().contains(w) || glyph.pixel(x, y) == key)
+                continue;
             window.setPixel(w, glyph.pixel(x, y));
         }
     }
@@ -90,7 +96,8 @@ void drawKeyed(QImage& window, const QImage& glyph, QPoint at, QSize button) {
 
 QImage readBack(const QString& path) {
     QImage img(path);
-    if (img.isNull()) fail(QStringLiteral("Qt cannot read back %1").arg(path));
+    if (img.isNull())
+        fail(QStringLiteral("Qt cannot read back %1").arg(path));
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -130,7 +137,8 @@ void writePreview(const QString& assets, const QString& dir, const Fonts& fonts,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2 && !(args.size() == 4 && args[2] == "--preview")) {
@@ -139,21 +147,22 @@ int main(int argc, char** argv) {
     }
     const QString assets = args[1];
     const QString preview = args.size() == 4 ? args[3] : QString();
-    if (!QDir().mkpath(assets + "/fonts")) fail("cannot create " + assets);
+    if (!QDir().mkpath(assets + "/fonts"))
+        fail("cannot create " + assets);
 
     Fonts fonts;
-    fonts.headline = loadFont("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
-                              "fonts-comic-neue");
-    fonts.hand = loadFont("/usr/share/fonts/truetype/fifthhorseman/dkg.ttf",
-                          "fonts-dkg-handwriting");
-    fonts.handBold = loadFont("/usr/share/fonts/truetype/fifthhorseman/dkgBd.ttf",
-                              "fonts-dkg-handwriting");
-    fonts.countdown = loadFont(kBlackletter, "fonts-blankenburg");
+    fonts.headline =
+        loadFont("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", "fonts-comic-neue");
+    fonts.hand = fonts.headline;
+    fonts.brush =
+        loadFont("/usr/share/fonts/truetype/fifthhorseman/dkgBd.ttf", "fonts-dkg-handwriting");
+    fonts.countdown = loadFont(kBlackletter, "fonts-gamaliel");
     fonts.sans = loadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core");
 
     QImage background = drawBackground();
     // The backdrops of the glyphs are cut from here: keep every key colour out of it.
-    for (QRgb key : {0x6FB030u, 0x7E8176u, 0x69BE25u, 0x65BC20u}) nudgeOff(background, key);
+    for (QRgb key : {0x6FB030u, 0x7E8176u, 0x69BE25u, 0x65BC20u})
+        nudgeOff(background, key);
 
     const GlyphPair start = drawBanner(background, fonts, QStringLiteral("START GAME"));
     const GlyphPair stop = drawBanner(background, fonts, QStringLiteral("STOP"));
@@ -161,7 +170,7 @@ int main(int argc, char** argv) {
     const GlyphPair help = drawHelp(background, fonts);
 
     // Where the buttons' key colour lies: only in rows that never show, or in a corner or two.
-    const std::vector<KeyRun> startActive{{96, 187}, {95, 40}, {94, 10}, {93, 3}};     // 240
+    const std::vector<KeyRun> startActive{{96, 187}, {95, 40}, {94, 10}, {93, 3}};    // 240
     const std::vector<KeyRun> startPassive{{96, 187}, {95, 70}, {94, 25}, {93, 10}};  // 292
     std::vector<Glyph> glyphs{
         {"start_active.bmp", start.active, 0x6FB030, startActive},
@@ -175,7 +184,8 @@ int main(int argc, char** argv) {
     };
 
     auto write = [&](const QString& name, const QByteArray& bytes) {
-        if (!writeFile(assets + "/" + name, bytes)) fail("cannot write " + assets + "/" + name);
+        if (!writeFile(assets + "/" + name, bytes))
+            fail("cannot write " + assets + "/" + name);
     };
     write("background.bmp", bmpFile(background));
     write("instructions.bmp",
@@ -191,7 +201,8 @@ int main(int argc, char** argv) {
     // The countdown's font travels with the program, with its licence beside it.
     auto copy = [&](const QString& from, const QString& to) {
         QFile::remove(assets + "/" + to);
-        if (!QFile::copy(from, assets + "/" + to)) fail("cannot copy " + from);
+        if (!QFile::copy(from, assets + "/" + to))
+            fail("cannot copy " + from);
     };
     copy(kBlackletter, "fonts/" + QFileInfo(kBlackletter).fileName());
     copy(kBlackletterLicence, "fonts/" + QFileInfo(kBlackletter).completeBaseName() + ".copyright");

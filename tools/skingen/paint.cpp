@@ -17,7 +17,9 @@ double Rng::uniform(double lo, double hi) {
     return lo + (hi - lo) * double(next() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-int Rng::below(int n) { return int(next() % std::uint64_t(n)); }
+int Rng::below(int n) {
+    return int(next() % std::uint64_t(n));
+}
 
 QImage layer(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -36,13 +38,15 @@ std::vector<float> kernel(double sigma) {
         k[size_t(i + radius)] = float(v);
         sum += v;
     }
-    for (auto& v : k) v = float(v / sum);
+    for (auto& v : k)
+        v = float(v / sum);
     return k;
 }
 
 // In-place separable blur of `channels` interleaved float planes of w x h.
 void blurPlanes(std::vector<float>& data, int w, int h, int channels, double sigma) {
-    if (sigma <= 0.05) return;
+    if (sigma <= 0.05)
+        return;
     const auto k = kernel(sigma);
     const int r = int(k.size() / 2);
     std::vector<float> tmp(data.size(), 0.0f);
@@ -52,7 +56,8 @@ void blurPlanes(std::vector<float>& data, int w, int h, int channels, double sig
                 float acc = 0;
                 for (int i = -r; i <= r; ++i) {
                     const int xx = x + i;
-                    if (xx < 0 || xx >= w) continue;
+                    if (xx < 0 || xx >= w)
+                        continue;
                     acc += k[size_t(i + r)] * data[size_t((y * w + xx) * channels + c)];
                 }
                 tmp[size_t((y * w + x) * channels + c)] = acc;
@@ -65,7 +70,8 @@ void blurPlanes(std::vector<float>& data, int w, int h, int channels, double sig
                 float acc = 0;
                 for (int i = -r; i <= r; ++i) {
                     const int yy = y + i;
-                    if (yy < 0 || yy >= h) continue;
+                    if (yy < 0 || yy >= h)
+                        continue;
                     acc += k[size_t(i + r)] * tmp[size_t((yy * w + x) * channels + c)];
                 }
                 data[size_t((y * w + x) * channels + c)] = acc;
@@ -134,7 +140,8 @@ std::vector<float> blurredCoverage(const QPainterPath& path, QSize size, double 
     const int w = size.width(), h = size.height();
     std::vector<float> data(size_t(w * h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) data[size_t(y * w + x)] = float(qAlpha(img.pixel(x, y))) / 255;
+        for (int x = 0; x < w; ++x)
+            data[size_t(y * w + x)] = float(qAlpha(img.pixel(x, y))) / 255;
     blurPlanes(data, w, h, 1, sigma);
     return data;
 }

@@ -27,6 +27,14 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
 
+# Redraws every window picture, the icon and the countdown font's copy into assets/, and the
+# composed window as preview PNGs into $(BUILD)/skin-preview. Needs the test fonts.
+skin:
+	scripts/install-deps test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target skingen -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/skingen/skingen assets --preview $(BUILD)/skin-preview
+
 # The picture reader under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS.
 fuzz:
 	scripts/install-deps test

@@ -276,7 +276,7 @@ Audacious::~Audacious() {
     proc_.terminate();
 }
 
-bool Audacious::audtool(const QStringList& args) {
+bool Audacious::audtool(const QStringList& args, QString* output) {
     QProcess p;
     p.setProcessEnvironment(bus_.environment());
     p.start(QStringLiteral("audtool"), args);
@@ -291,6 +291,9 @@ bool Audacious::audtool(const QStringList& args) {
             QStringLiteral("audtool %1: %2")
                 .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
         return false;
+    }
+    if (output) {
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
     return true;
 }
@@ -347,6 +350,17 @@ bool Audacious::start(int timeoutMs) {
         !audtool({QStringLiteral("playlist-addurl"), QUrl::fromLocalFile(tone_).toString()})) {
         proc_.terminate();
         return false;
+    }
+    // The entry is added a moment after audtool returns; a Play before that does nothing.
+    QDeadlineTimer deadline(5000);
+    QString length;
+    while (audtool({QStringLiteral("playlist-length")}, &length) && length != QLatin1String("1")) {
+        if (deadline.hasExpired()) {
+            error_ = QStringLiteral("the tone is not in the playlist: ") + length;
+            proc_.terminate();
+            return false;
+        }
+        QThread::msleep(20);
     }
     if (!waitForStatus(QStringLiteral("Stopped"))) {
         error_ = QStringLiteral("audacious is not Stopped after start: ") + status();

@@ -124,7 +124,7 @@ class Audacious : public MprisView {
     void kill();
 
   private:
-    bool audtool(const QStringList& args);
+    bool audtool(const QStringList& args, QString* output = nullptr);
     QString tone_;
     int toneSeconds_;
     std::unique_ptr<QTemporaryDir> config_;

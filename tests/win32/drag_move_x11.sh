@@ -32,8 +32,9 @@ fail() {
 # a few seconds after its last window has gone.
 desktop_up() {
   local p
-  for p in $(pgrep -f 'explorer.exe' || true); do
-    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+  for p in /proc/[0-9]*; do
+    { tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | grep -qi 'explorer\.exe' || continue
+    if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       return 0
     fi
   done

@@ -9,12 +9,13 @@ set -euo pipefail
 case "${1:-}" in
   build)
     src=$2 bin=$3 company=$4
-    cmake -S "$src" -B "$bin" \
+    cmake=${CMAKE:-cmake}
+    "$cmake" -S "$src" -B "$bin" \
       -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
       -DCMAKE_BUILD_TYPE=Release \
       -DSEATRUSH_GAME_ONLY=ON \
       -DSEATRUSH_COMPANY="$company"
-    cmake --build "$bin" -j "$(nproc)"
+    "$cmake" --build "$bin" -j "$(nproc)"
     ;;
   up)
     : "${WINEPREFIX:?WINEPREFIX must be set}"

@@ -21,6 +21,11 @@ def bmp(w, h, bits=24, header=40, compression=0, palette=b"", masks=b"", rows=No
     return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + masks + palette + rows
 
 
+def sized(f):
+    """The file with its size field made to agree with its length."""
+    return f[:2] + struct.pack("<I", len(f)) + f[6:]
+
+
 def glyph(f):
     return struct.pack("<I", len(f)) + f
 
@@ -44,7 +49,8 @@ seeds = {
     "picture_unknown_class": picture(b"TJPEGImage", bmp(1, 1)),
     "glyph_count0": glyph(b""),
     "glyph_not_bm": glyph(b"BA" + bmp(1, 1)[2:]),
-    "glyph_rows_truncated": glyph(bmp(4, 4)[:-5]),
+    "glyph_rows_truncated": glyph(sized(bmp(4, 4)[:-5])),
+    "glyph_header_cut": glyph(sized(bmp(1, 1)[:10])),
     "glyph_count_past_end": struct.pack("<I", 200) + bmp(2, 2),
 }
 

@@ -26,8 +26,9 @@ inline constexpr const char* kBitmapTypes[] = {"TBitmap", "TPNGImage"};
 // is not read); a count of 0 gives a null image. Everything else throws PictureError: data cut
 // short, bytes left after the bitmap file, a payload not starting with "BM" ("Bitmap image is not
 // valid"), and a bitmap whose header contradicts its size or asks for what is not supported
-// (compressed rows, more than 16384 pixels a side or 2^24 in all). Uncompressed 1-, 4-, 8-, 16-, 24- and 32-bit
-// files read, bottom-up or top-down; the image comes back as RGB32 (ARGB32 if the file has alpha).
+// (compressed rows, more than 16384 pixels a side or 2^24 in all). Uncompressed 1-, 4-, 8-, 16-,
+// 24- and 32-bit files read, bottom-up or top-down; the image comes back as RGB32 (ARGB32 if the
+// file has alpha).
 QImage readPictureData(QByteArrayView data);
 QImage readGlyphData(QByteArrayView data);
 

@@ -1,0 +1,365 @@
+// A thousand seeded random sequences of clicks and ticks fed to the real GameController. After
+// every input the controls, the timer and the game state must agree with the rules of the game,
+// judged from what the controller did to a small model of the window, never from its code:
+//
+//  - phase is 0, 1 or 2; ticks_left is 1..24 while playing and 1..10 while paused;
+//  - exactly one of Start and Stop is shown, Start exactly while idle;
+//  - the countdown is shown exactly from the first tick of a pause until the tick after the
+//    resume (or a stop), showing the ticks left, and is never painted with another text;
+//  - the timer runs from creation until the first stop, and then exactly while a game runs;
+//  - each input sends the words, and takes the draws, that the rules give it, a stretch lasts
+//    10 + draw ticks and a pause 10, and the last repaint shows the controls as they are.
+//
+// SEATRUSH_PROPERTY_SEED=<n> replays another set of sequences; a failure prints the seed, the
+// sequence and the inputs that led to it.
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controller.h"
+
+using seatrush::GameController;
+
+namespace {
+
+struct Control {
+    bool visible;
+};
+
+struct Screen {
+    bool start, stop, countdown;
+    std::string caption;
+    bool operator==(const Screen&) const = default;
+};
+
+// btn_start, btn_stop, ss and Timer1 as the window creates them, changed only by effects.
+class ModelWindow final : public seatrush::GameEffects {
+  public:
+    Control start{true};
+    Control stop{false};
+    bool countdownVisible = false;
+    std::string caption = "15";  // the label's designed text
+    bool timerRunning = true;    // the timer runs from the window's creation
+    std::vector<std::string> sent;
+    std::vector<Screen> paintedAtSend;  // what the user saw as each word went out
+    int repaints = 0;
+    Screen painted{true, false, false, "15"};  // what the user sees; before any repaint, the
+                                               // window as created
+    std::string error;
+
+    Screen now() const { return {start.visible, stop.visible, countdownVisible, caption}; }
+
+    void send(std::string_view word) override {
+        sent.emplace_back(word);
+        paintedAtSend.push_back(painted);
+    }
+    void showCountdown() override { countdownVisible = true; }
+    void hideCountdown() override { countdownVisible = false; }
+    void setCountdown(int n) override { caption = std::to_string(n); }
+    void hidePressed(seatrush::Sender sender) override {
+        if (sender != &start && sender != &stop) {
+            error = "hidePressed got a control that was never pressed";
+            return;
+        }
+        static_cast<Control*>(sender)->visible = false;
+    }
+    void showStart() override { start.visible = true; }
+    void showStop() override { stop.visible = true; }
+    void timerOn() override { timerRunning = true; }
+    void timerOff() override { timerRunning = false; }
+    void repaint() override {
+        ++repaints;
+        painted = now();
+    }
+};
+
+class RecordedDraws final : public seatrush::DrawSource {
+  public:
+    explicit RecordedDraws(std::uint32_t seed) : engine_(seed) {}
+    void seed() override { ++seeds; }
+    int draw() override {
+        // Extremes more often than a uniform draw gives them: they are where off-by-ones live.
+        const int roll = pick_(engine_);
+        const int n = roll == 0 ? 0 : roll == 1 ? 14 : uniform_(engine_);
+        last = n;
+        ++draws;
+        return n;
+    }
+    int seeds = 0;
+    int draws = 0;
+    int last = -1;
+
+  private:
+    std::mt19937 engine_;
+    std::uniform_int_distribution<int> pick_{0, 5};
+    std::uniform_int_distribution<int> uniform_{0, 14};
+};
+
+enum class Input : char { start = 'S', stop = 'X', tick = '.' };
+
+// The checker's own account of the game, kept from the phases it sees.
+struct Expect {
+    bool everStopped = false;
+    int ticksIntoPause = 0;  // ticks since the one that paused the music
+    bool justResumed = false;
+    int stretch = 0;     // the length drawn for the running stretch
+    int stretchRan = 0;  // ticks of it so far
+};
+
+// How often the sequences reached the cases worth reaching.
+struct Coverage {
+    long long pauses = 0, resumes = 0, stopsInPause = 0, ignoredStarts = 0, ignoredStops = 0;
+};
+
+class Checker {
+  public:
+    Checker(std::uint32_t seed, int sequence, Coverage& seen)
+        : draws_(seed), sequence_(sequence), seen_(seen) {}
+
+    bool create() {
+        game_.formCreate();
+        if (draws_.seeds != 1 || draws_.draws != 0) {
+            return fail("creation must seed the generator once and draw nothing");
+        }
+        return check();
+    }
+
+    bool feed(Input in) {
+        history_ += static_cast<char>(in);
+        const int before = game_.phase();
+        const int drawsBefore = draws_.draws;
+        win_.sent.clear();
+        win_.paintedAtSend.clear();
+        switch (in) {
+            case Input::start:
+                game_.startClick(&win_.start);
+                break;
+            case Input::stop:
+                game_.stopClick(&win_.stop);
+                break;
+            case Input::tick:
+                game_.tick();
+                break;
+        }
+        const int after = game_.phase();
+        const int drawn = draws_.draws - drawsBefore;
+        if (!win_.error.empty()) {
+            return fail(win_.error);
+        }
+        if (draws_.seeds != 1) {
+            return fail("the generator was seeded again");
+        }
+
+        std::vector<std::string> words;
+        int wantDraws = 0;
+        if (in == Input::start && before == seatrush::idle) {
+            words = {"stop", "play"};
+            wantDraws = 1;
+            if (after != seatrush::playing) {
+                return fail("a start from idle must enter playing");
+            }
+            ex_.stretch = 10 + draws_.last;
+            ex_.stretchRan = 0;
+            ex_.justResumed = false;
+            // The host sees Stop before the player hears anything.
+            for (const Screen& seen : win_.paintedAtSend) {
+                if (!seen.stop || seen.start) {
+                    return fail("a start sent a word before Stop was painted in place of Start");
+                }
+            }
+        } else if (in == Input::stop && before != seatrush::idle) {
+            words = {"stop"};
+            if (after != seatrush::idle) {
+                return fail("a stop during a game must end it");
+            }
+            if (before == seatrush::paused) {
+                ++seen_.stopsInPause;
+            }
+            ex_.everStopped = true;
+            ex_.justResumed = false;
+        } else if (in == Input::tick && before == seatrush::playing) {
+            ex_.justResumed = false;
+            ++ex_.stretchRan;
+            if (ex_.stretchRan == ex_.stretch) {
+                words = {"pause"};
+                if (after != seatrush::paused) {
+                    return fail("the stretch ran out but the music was not paused");
+                }
+                ex_.ticksIntoPause = 0;
+                ++seen_.pauses;
+            } else if (after != seatrush::playing) {
+                return fail("the music was paused after " + std::to_string(ex_.stretchRan) +
+                            " ticks of a stretch of " + std::to_string(ex_.stretch));
+            }
+        } else if (in == Input::tick && before == seatrush::paused) {
+            ++ex_.ticksIntoPause;
+            if (ex_.ticksIntoPause == 10) {
+                words = {"pause"};
+                wantDraws = 1;
+                if (after != seatrush::playing) {
+                    return fail("the pause did not end after 10 ticks");
+                }
+                ex_.justResumed = true;
+                ++seen_.resumes;
+                ex_.stretch = 10 + draws_.last;
+                ex_.stretchRan = 0;
+            } else if (after != seatrush::paused) {
+                return fail("the pause ended after " + std::to_string(ex_.ticksIntoPause) +
+                            " ticks");
+            }
+        } else {
+            if (in != Input::tick) {
+                ++(in == Input::start ? seen_.ignoredStarts : seen_.ignoredStops);
+            }
+            if (after != before) {
+                return fail("an input that must be ignored changed the phase");
+            }
+        }
+        if (win_.sent != words) {
+            std::string got;
+            for (const std::string& w : win_.sent) {
+                got += " \"" + w + "\"";
+            }
+            return fail("wrong words sent:" + (got.empty() ? std::string(" none") : got));
+        }
+        if (drawn != wantDraws) {
+            return fail("took " + std::to_string(drawn) + " draws, expected " +
+                        std::to_string(wantDraws));
+        }
+        return check();
+    }
+
+    std::string where() const {
+        std::ostringstream out;
+        out << "sequence " << sequence_ << ", after " << history_.size() << " inputs";
+        // Enough of the tail to replay the failing stretch by hand.
+        const std::size_t shown = 120;
+        out << " (S start, X stop, . tick): "
+            << (history_.size() > shown ? "..." + history_.substr(history_.size() - shown)
+                                        : history_);
+        return out.str();
+    }
+    const std::string& message() const { return message_; }
+
+  private:
+    bool fail(const std::string& why) {
+        message_ = why;
+        return false;
+    }
+
+    bool check() {
+        const int phase = game_.phase();
+        const int left = game_.ticksLeft();
+        if (phase < 0 || phase > 2) {
+            return fail("phase " + std::to_string(phase) + " is out of 0..2");
+        }
+        if (phase == seatrush::playing && (left < 1 || left > 24)) {
+            return fail("ticks_left " + std::to_string(left) + " while playing");
+        }
+        if (phase == seatrush::paused && (left < 1 || left > 10)) {
+            return fail("ticks_left " + std::to_string(left) + " while paused");
+        }
+        if (win_.start.visible == win_.stop.visible) {
+            return fail(win_.start.visible ? "Start and Stop are both shown"
+                                           : "neither Start nor Stop is shown");
+        }
+        if (win_.start.visible != (phase == seatrush::idle)) {
+            return fail("Start is shown during a game, or Stop while idle");
+        }
+
+        const bool inWindow = (phase == seatrush::paused && ex_.ticksIntoPause >= 1) ||
+                              (phase == seatrush::playing && ex_.justResumed);
+        if (win_.countdownVisible != inWindow) {
+            return fail(win_.countdownVisible ? "the countdown is shown outside its window"
+                                              : "the countdown is hidden inside its window");
+        }
+        if (win_.countdownVisible) {
+            const std::string want =
+                phase == seatrush::paused ? std::to_string(10 - ex_.ticksIntoPause) : "1";
+            if (win_.caption != want) {
+                return fail("the countdown shows \"" + win_.caption + "\", expected \"" + want +
+                            "\"");
+            }
+        }
+        if (win_.painted.countdown && (win_.painted.caption.size() != 1 ||
+                                       win_.painted.caption < "1" || win_.painted.caption > "9")) {
+            return fail("a repaint showed the countdown as \"" + win_.painted.caption + "\"");
+        }
+
+        const bool wantTimer = !ex_.everStopped || phase != seatrush::idle;
+        if (win_.timerRunning != wantTimer) {
+            return fail(win_.timerRunning ? "the timer runs while idle after a stop"
+                                          : "the timer is off while it should run");
+        }
+        if (win_.painted != win_.now()) {
+            return fail("the last repaint does not show the controls as they are");
+        }
+        return true;
+    }
+
+    ModelWindow win_;
+    RecordedDraws draws_;
+    GameController game_{win_, draws_};
+    Expect ex_;
+    int sequence_;
+    Coverage& seen_;
+    std::string history_;
+    std::string message_;
+};
+
+}  // namespace
+
+int main() {
+    std::uint32_t seed = 20261215;
+    if (const char* env = std::getenv("SEATRUSH_PROPERTY_SEED")) {
+        seed = static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10));
+    }
+    constexpr int kSequences = 1000;
+    std::mt19937 shape(seed);
+    long long inputs = 0;
+    Coverage seen;
+    for (int s = 0; s < kSequences; ++s) {
+        // Some sequences are all clicks, most are long runs of ticks with a click now and then,
+        // so that whole cycles, stops mid-pause and presses on the wrong button all occur.
+        const double clickRate = std::array{0.5, 0.15, 0.04, 0.01}[s % 4];
+        const int length = std::uniform_int_distribution<int>(1, 400)(shape);
+        std::bernoulli_distribution click(clickRate);
+        std::bernoulli_distribution startOrStop(0.5);
+        Checker checker(static_cast<std::uint32_t>(shape()), s, seen);
+        if (!checker.create()) {
+            std::cerr << "FAIL (seed " << seed << ", sequence " << s
+                      << ", on creation): " << checker.message() << "\n";
+            return 1;
+        }
+        for (int i = 0; i < length; ++i) {
+            const Input in = !click(shape)        ? Input::tick
+                             : startOrStop(shape) ? Input::start
+                                                  : Input::stop;
+            ++inputs;
+            if (!checker.feed(in)) {
+                std::cerr << "FAIL (seed " << seed << ", " << checker.where()
+                          << "): " << checker.message() << "\n";
+                return 1;
+            }
+        }
+    }
+    std::cout << kSequences << " sequences, " << inputs << " inputs, seed " << seed << ": "
+              << seen.pauses << " pauses, " << seen.resumes << " resumes, " << seen.stopsInPause
+              << " stops during a pause, " << seen.ignoredStarts << " ignored starts, "
+              << seen.ignoredStops << " ignored stops\n";
+    // A seed whose sequences never reach a case would pass without testing it.
+    if (seen.pauses == 0 || seen.resumes == 0 || seen.stopsInPause == 0 ||
+        seen.ignoredStarts == 0 || seen.ignoredStops == 0) {
+        std::cerr << "FAIL: the sequences did not reach every case\n";
+        return 1;
+    }
+    std::cout << "every invariant held after every input\n";
+    return 0;
+}

@@ -80,6 +80,10 @@ for mode in outline full; do
   wine "$probe" "$mode" >"$work/out" 2>&1 &
   probe_pid=$!
   wait_line '^ready' 200
+  for i in $(seq 100); do
+    xdotool search --onlyvisible --name '^SeatrushDragProbe$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   # The probe's window is at (200,150), 300x200: press inside it, drag by (+100,+80).
   xdo mousemove 250 200
   xdo mousedown 1

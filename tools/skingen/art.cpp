@@ -29,6 +29,32 @@ QPointF quadAt(QPointF a, QPointF c, QPointF b, double t) {
     return u * u * a + 2 * u * t * c + t * t * b;
 }
 
+// A stroke along a quadratic curve whose width swells from `ends` to `middle`, with round ends.
+QPainterPath brushStroke(QPointF a, QPointF c, QPointF b, double ends, double middle) {
+    std::vector<QPointF> left, right;
+    const int n = 24;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        const QPointF pt = quadAt(a, c, b, t);
+        const QPointF d = 2 * (1 - t) * (c - a) + 2 * t * (b - c);
+        const double len = std::hypot(d.x(), d.y());
+        const QPointF normal(-d.y() / len, d.x() / len);
+        const double w = (ends + (middle - ends) * std::sin(kPi * t)) / 2;
+        left.push_back(pt + normal * w);
+        right.push_back(pt - normal * w);
+    }
+    QPainterPath path(left.front());
+    for (size_t i = 1; i < left.size(); ++i)
+        path.lineTo(left[i]);
+    for (size_t i = right.size(); i-- > 0;)
+        path.lineTo(right[i]);
+    path.closeSubpath();
+    QPainterPath caps;
+    caps.addEllipse(a, ends / 2, ends / 2);
+    caps.addEllipse(b, ends / 2, ends / 2);
+    return path.united(caps);
+}
+
 // ---------------------------------------------------------------- background
 
 // The loudspeaker leans a little to the right: its front edge runs from x ~447 at the top to
@@ -86,10 +112,10 @@ void paintRibbons(QImage& img) {
         int colour, alpha;
     };
     const Ribbon ribbons[] = {
-        {205, 16, 0.6, 55, 34, 0.55, 0x8FD145, 95},   // broad, low
-        {160, 24, 0.0, 60, 26, 0.50, 0xA8DD5E, 120},  // the main one, under the countdown
-        {182, 20, 1.4, 70, 12, 0.40, 0xC8EC80, 110}, {132, 28, 2.2, 45, 9, 0.30, 0xDDF294, 95},
-        {150, 22, 3.3, 80, 5, 0.20, 0xEEF8B0, 120},  // thin bright streak
+        {205, 16, 0.6, 55, 38, 0.55, 0x92D348, 120},  // broad, low
+        {160, 24, 0.0, 60, 30, 0.50, 0xA8DD5E, 150},  // the main one, under the countdown
+        {182, 20, 1.4, 70, 14, 0.40, 0xC8EC80, 140}, {132, 28, 2.2, 45, 10, 0.30, 0xDDF294, 120},
+        {150, 22, 3.3, 80, 5, 0.20, 0xEEF8B0, 150},  // thin bright streak
     };
     QImage layerImg = layer(kW, kH);
     {
@@ -368,6 +394,21 @@ void paintSpeaker(QImage& img) {
         grey.setColorAt(1.0, rgba(0x7F8277, 255));
         p.fillRect(QRectF(0, 0, kW, kH), grey);
     }
+    // A fine vinyl grain over the whole cabinet, so it reads as a surface and not as flat paint.
+    Rng grain(0xCAB1'4E7u);
+    for (int y = 0; y < kH; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(l.scanLine(y));
+        for (int x = 0; x < kW; ++x) {
+            const int a = qAlpha(line[x]);
+            if (a == 0) {
+                grain.next();
+                continue;
+            }
+            const int n = int(std::lround(grain.uniform(-3.0, 3.0) * a / 255.0));
+            auto add = [&](int c) { return std::clamp(c + n, 0, a); };
+            line[x] = qRgba(add(qRed(line[x])), add(qGreen(line[x])), add(qBlue(line[x])), a);
+        }
+    }
     composite(img, l);
 }
 
@@ -376,19 +417,19 @@ void paintSpeaker(QImage& img) {
 // Painting an element over a backdrop: the passive picture is the backdrop with the element;
 // the active one first brightens the backdrop by a white glow around the element's shape.
 struct ElementArt {
-    QPainterPath shape;                    // where the glow starts
-    std::function<void(QPainter&)> paint;  // shadow and element
-    QRect clip;                            // nothing is painted outside (keeps the edges)
-    double glowNear, glowFar, glowWide;    // strengths at the three distances
+    QPainterPath shape;                              // where the glow starts
+    std::function<void(QPainter&, bool lit)> paint;  // shadow and element
+    QRect clip;                                      // nothing is painted outside (keeps the edges)
+    double glowNear, glowFar, glowWide;              // strengths at the three distances
     double sigmaNear, sigmaFar, sigmaWide;
 };
 
-QImage withElement(const QImage& backdrop, const ElementArt& art) {
+QImage withElement(const QImage& backdrop, const ElementArt& art, bool lit) {
     QImage out = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&out);
     prepare(p);
     p.setClipRect(art.clip);
-    art.paint(p);
+    art.paint(p, lit);
     p.end();
     return out;
 }
@@ -415,7 +456,7 @@ QImage glowing(const QImage& backdrop, const ElementArt& art) {
 }
 
 GlyphPair glyphs(const QImage& backdrop, const ElementArt& art) {
-    return {withElement(glowing(backdrop, art), art), withElement(backdrop, art)};
+    return {withElement(glowing(backdrop, art), art, true), withElement(backdrop, art, false)};
 }
 
 void drawSoft(QPainter& p, const QPainterPath& path, QColor colour, double sigma, QPointF offset,
@@ -468,12 +509,13 @@ void paintLettering(QPainter& p, const Fonts& fonts, const QString& word) {
     QFont font(fonts.headline);
     font.setPixelSize(60);
     font.setBold(true);
+    font.setLetterSpacing(QFont::PercentageSpacing, 93);  // tight, so the letters can be taller
     QPainterPath text;
     text.addText(0, 0, font, word);
     // Tilted with the banner, then scaled about the box's centre until the letters with their
     // outline fit the lettering box: the only place where Start and Stop differ.
     const QRectF box = QRectF(kLetteringBox);
-    const double margin = 2.4;
+    const double margin = 2.6;
     QPainterPath letters = text;
     {
         const QRectF b = text.boundingRect();
@@ -498,9 +540,9 @@ void paintLettering(QPainter& p, const Fonts& fonts, const QString& word) {
     p.setClipRect(kLetteringBox, Qt::IntersectClip);
     drawSoft(p, letters, QColor(40, 70, 0, 90), 1.2, {0.6, 1.6}, kStartBackdrop.size());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(rgba(0x2F5C05), 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(rgba(0x2F5C05), 4.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(letters);
-    p.setPen(QPen(rgba(0x60A822), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(rgba(0x60A822), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(rgba(0x60A822));
     p.drawPath(letters);
     // Glossy upper half.
@@ -536,16 +578,21 @@ GlyphPair drawBanner(const QImage& background, const Fonts& fonts, const QString
     ElementArt art;
     art.shape = shape;
     art.clip = QRect(QPoint(3, 3), size - QSize(6, 7));
-    art.glowNear = 0.55, art.glowFar = 0.32, art.glowWide = 0.16;
+    art.glowNear = 0.8, art.glowFar = 0.4, art.glowWide = 0.16;
     art.sigmaNear = 2.0, art.sigmaFar = 6.0, art.sigmaWide = 22.0;
-    art.paint = [=](QPainter& p) {
-        drawSoft(p, shape, QColor(20, 60, 0, 120), 3.0, {1.5, 3.5}, size);
+    art.paint = [=](QPainter& p, bool lit) {
+        drawSoft(p, shape, QColor(20, 60, 0, lit ? 60 : 120), 3.0, {1.5, 3.5}, size);
         // Cream body, a touch darker towards the curling ends and the lower edge.
         QLinearGradient along(10, 0, 180, 0);
-        along.setColorAt(0.00, rgba(0xD6DB9C));
-        along.setColorAt(0.10, rgba(0xF2F5CA));
-        along.setColorAt(0.90, rgba(0xF2F5CA));
-        along.setColorAt(1.00, rgba(0xD6DB9C));
+        // The light runs along the wave: brighter where the ribbon turns towards it.
+        along.setColorAt(0.00, rgba(0xD3D896));
+        along.setColorAt(0.06, rgba(0xE9EDBC));
+        along.setColorAt(0.14, rgba(0xF2F5CA));
+        along.setColorAt(0.32, rgba(0xF8FAD9));
+        along.setColorAt(0.56, rgba(0xEBEEBF));
+        along.setColorAt(0.80, rgba(0xF6F8D5));
+        along.setColorAt(0.93, rgba(0xF0F3C6));
+        along.setColorAt(1.00, rgba(0xD3D896));
         p.setPen(Qt::NoPen);
         p.setBrush(along);
         p.drawPath(shape);
@@ -570,30 +617,35 @@ GlyphPair drawBanner(const QImage& background, const Fonts& fonts, const QString
 GlyphPair drawClose(const QImage& background) {
     const QImage backdrop = background.copy(kCloseBackdrop);
     const QSize size = backdrop.size();
-    // Two slightly bowed strokes, as if drawn with a marker, then tilted.
+    // Two bowed strokes, fuller in the middle than at their ends, as if drawn with a marker.
+    const QPointF arms[2][3] = {{{18.0, 15.0}, {23.0, 19.5}, {30.0, 28.0}},
+                                {{29.5, 14.0}, {23.5, 21.5}, {17.5, 28.5}}};
     QPainterPath strokes;
-    strokes.moveTo(18.5, 15.5);
-    strokes.quadTo(24.5, 21.0, 29.5, 27.0);
-    strokes.moveTo(29.0, 14.5);
-    strokes.quadTo(22.5, 20.0, 18.0, 27.5);
-    QPainterPathStroker stroker;
-    stroker.setWidth(5.6);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    QPainterPath cross = stroker.createStroke(strokes).simplified();
+    QPainterPath cross;
+    for (const auto& arm : arms) {
+        cross = cross.united(brushStroke(arm[0], arm[1], arm[2], 4.6, 6.6));
+        strokes.moveTo(arm[0]);
+        strokes.quadTo(arm[1], arm[2]);
+    }
     QTransform tilt;
     tilt.translate(23.5, 21);
-    tilt.rotate(8);
+    tilt.rotate(6);
     tilt.translate(-23.5, -21);
-    cross = tilt.map(cross);
+    cross = tilt.map(cross.simplified());
 
     ElementArt art;
-    art.shape = cross;
+    {
+        // The glow starts at the outline's outer edge.
+        QPainterPathStroker outline;
+        outline.setWidth(2.6);
+        outline.setJoinStyle(Qt::RoundJoin);
+        art.shape = cross.united(outline.createStroke(cross));
+    }
     art.clip = QRect(QPoint(3, 3), size - QSize(6, 6));
-    art.glowNear = 0.6, art.glowFar = 0.35, art.glowWide = 0.15;
-    art.sigmaNear = 1.6, art.sigmaFar = 4.0, art.sigmaWide = 12.0;
-    art.paint = [=](QPainter& p) {
-        drawSoft(p, cross, QColor(0, 0, 0, 130), 1.1, {1.0, 1.4}, size);
+    art.glowNear = 1.0, art.glowFar = 0.75, art.glowWide = 0.3;
+    art.sigmaNear = 2.2, art.sigmaFar = 5.0, art.sigmaWide = 12.0;
+    art.paint = [=](QPainter& p, bool lit) {
+        drawSoft(p, cross, QColor(0, 0, 0, lit ? 50 : 130), 1.1, {1.0, 1.4}, size);
         p.setPen(QPen(rgba(0x1B1B1B), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(rgba(0xD5E6D4));
         p.drawPath(cross);
@@ -624,17 +676,17 @@ GlyphPair drawHelp(const QImage& background, const Fonts& fonts) {
     const QRectF b = mark.boundingRect();
     QTransform fit;
     fit.translate(c.x() + 0.3, c.y() + 0.3);
-    fit.scale(19.0 / b.height(), 19.0 / b.height());
+    fit.scale(21.0 / b.height(), 21.0 / b.height());
     fit.translate(-b.center().x(), -b.center().y());
     mark = fit.map(mark);
 
     ElementArt art;
     art.shape = disc;
     art.clip = QRect(QPoint(3, 3), QSize(size.width() - 6, 51));
-    art.glowNear = 0.55, art.glowFar = 0.35, art.glowWide = 0.2;
-    art.sigmaNear = 1.8, art.sigmaFar = 5.0, art.sigmaWide = 16.0;
-    art.paint = [=](QPainter& p) {
-        drawSoft(p, disc, QColor(20, 60, 0, 110), 1.4, {0.8, 1.4}, size);
+    art.glowNear = 0.9, art.glowFar = 0.7, art.glowWide = 0.3;
+    art.sigmaNear = 2.4, art.sigmaFar = 6.0, art.sigmaWide = 16.0;
+    art.paint = [=](QPainter& p, bool lit) {
+        drawSoft(p, disc, QColor(20, 60, 0, lit ? 50 : 110), 1.4, {0.8, 1.4}, size);
         p.setPen(Qt::NoPen);
         p.setBrush(rgba(0x4F8F1C));
         p.drawPath(disc);
@@ -650,7 +702,7 @@ GlyphPair drawHelp(const QImage& background, const Fonts& fonts) {
         gloss.setColorAt(1, QColor(255, 255, 255, 10));
         p.setBrush(gloss);
         p.drawEllipse(QRectF(c.x() - 11, c.y() - r + 2.6, 22, 13));
-        p.setPen(QPen(rgba(0x1F3D0A), 2.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(rgba(0x1F3D0A), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(mark);
         p.setPen(Qt::NoPen);
@@ -732,32 +784,24 @@ QImage drawIcon(const Fonts& fonts) {
         field.setColorAt(0.55, rgba(0xEBDDA8));
         field.setColorAt(1.0, rgba(0xE9CF8C));
         p.fillRect(big.rect(), field);
-        // Brush lettering running up to the right.
+        // Brush lettering running up to the right, clear of the globe.
         QFont font(fonts.brush);
         font.setBold(true);
-        font.setPixelSize(86);
+        font.setPixelSize(60);
         QPainterPath text;
         text.addText(0, 0, font, QStringLiteral("St"));
         const QRectF b = text.boundingRect();
         QTransform t;
-        t.translate(58, 58);
-        t.rotate(-32);
-        t.scale(1.05, 1.0);
+        t.translate(54, 54);
+        t.rotate(-38);
         t.translate(-b.center().x(), -b.center().y());
         text = t.map(text);
-        p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::black);
         p.drawPath(text);
-        // A swash under the letters.
-        QPainterPath swash;
-        swash.moveTo(14, 104);
-        swash.cubicTo(40, 90, 70, 60, 112, 30);
-        p.setPen(QPen(Qt::black, 7, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(swash);
         // The globe.
-        const QPointF g(100, 100);
-        const double r = 23;
+        const QPointF g(101, 101);
+        const double r = 22;
         p.setPen(QPen(Qt::white, 5));
         QRadialGradient sea(g, r, g + QPointF(-7, -8));
         sea.setColorAt(0, rgba(0x6FB2F0));

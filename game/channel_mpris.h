@@ -39,9 +39,6 @@ class MprisChannel final : public PlayerChannel {
     void lookUp() override;
     void deliver(std::uint16_t commandId) override;
 
-    // Unique bus name of the player that the last lookUp() chose; empty when none.
-    QString target() const { return target_; }
-
   private:
     using Clock = std::chrono::steady_clock;
 

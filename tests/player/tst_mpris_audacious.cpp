@@ -287,7 +287,7 @@ class TestMprisAudacious : public QObject {
         QVERIFY2(volup < 2 * kCallMs, qPrintable(QString::number(volup)));
         QVERIFY2(start < 4 * kCallMs, qPrintable(QString::number(start)));
 
-        // A fresh choice does not pick a player that cannot answer.
+        // A channel that has to choose afresh, with only the hung player there, is bounded too.
         auto fresh = makePlatformChannel();
         PlayerRemote freshRemote(*fresh);
         QElapsedTimer t;

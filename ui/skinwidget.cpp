@@ -53,8 +53,6 @@ void SkinWidget::paintEvent(QPaintEvent*) {
     draw(painter);
 }
 
-// Every handler runs through here so that a leave caused by hiding the control from inside a
-// handler (a click that swaps buttons) comes after the handler, as an idle-time notice would.
 void SkinWidget::finishHandler() {
     if (--m_handlerDepth == 0 && m_leaveAfterHandler) {
         m_leaveAfterHandler = false;
@@ -66,6 +64,11 @@ void SkinWidget::pressEvent(QMouseEvent* event, bool second) {
     event->accept();
     QPointer<SkinWidget> self(this);
     ++m_handlerDepth;
+    // A press with no other button held lands on the control under the pointer, which Qt may
+    // not have announced (one shown under the pointer while another held the mouse).
+    if (event->buttons() == event->button()) {
+        setPointerInside(true);
+    }
     m_qtGrab = true;
     if (event->button() == Qt::LeftButton) {
         s_capture = this;
@@ -94,14 +97,6 @@ void SkinWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton && s_capture == this) {
         s_capture = nullptr;
-        // While the mouse was held the control under the pointer changed without notices; the
-        // one it ended on is now the pointer's control, so it gets no enter of its own.
-        QWidget* top = window();
-        auto* under = qobject_cast<SkinWidget*>(
-            top->childAt(top->mapFromGlobal(event->globalPosition().toPoint())));
-        if (under != nullptr && under != this) {
-            under->m_mouseIn = true;
-        }
     }
     release(event->button(), event->position().toPoint());
     if (self) {
@@ -126,6 +121,8 @@ void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
         QWidget* top = window();
         QWidget* under = top->childAt(top->mapFromGlobal(event->globalPosition().toPoint()));
         setPointerInside(under == this);
+    } else {
+        setPointerInside(true);
     }
     if (self) {
         finishHandler();
@@ -157,17 +154,26 @@ bool SkinWidget::notices() const {
     return s_capture == nullptr || s_capture == this;
 }
 
+// A leave that comes up inside a handler (hiding the control from its own click) is given
+// after the handler, as the idle-time lookup of the pointer's control would.
 void SkinWidget::setPointerInside(bool inside) {
     if (inside == m_mouseIn) {
         return;
     }
     m_mouseIn = inside;
-    if (notices()) {
-        if (inside) {
-            enter();
-        } else {
+    if (!notices()) {
+        return;
+    }
+    if (inside) {
+        if (m_leaveAfterHandler) {
+            m_leaveAfterHandler = false;
             leave();
         }
+        enter();
+    } else if (m_handlerDepth > 0) {
+        m_leaveAfterHandler = true;
+    } else {
+        leave();
     }
 }
 
@@ -186,18 +192,7 @@ void SkinWidget::leaveEvent(QEvent*) {
 }
 
 void SkinWidget::hideEvent(QHideEvent*) {
-    if (!m_mouseIn) {
-        return;
-    }
-    m_mouseIn = false;
-    if (!notices()) {
-        return;
-    }
-    if (m_handlerDepth > 0) {
-        m_leaveAfterHandler = true;
-    } else {
-        leave();
-    }
+    setPointerInside(false);
 }
 
 }  // namespace seatrush

@@ -175,17 +175,17 @@ void paintDiscs(QImage& img, Rng& rng) {
     // Two arcs across the middle.
     const QPointF arcA[3] = {{-10, 108}, {200, 18}, {440, 112}};
     const QPointF arcB[3] = {{170, 180}, {320, 112}, {432, 206}};
-    for (int i = 0; i < 26; ++i) {
-        const double t = (i + rng.uniform(0, 0.8)) / 26;
+    for (int i = 0; i < 32; ++i) {
+        const double t = (i + rng.uniform(0, 0.8)) / 32;
         const QPointF pt =
             quadAt(arcA[0], arcA[1], arcA[2], t) + QPointF(rng.uniform(-6, 6), rng.uniform(-8, 8));
-        add(pt, rng.uniform(2.5, 9), 0.3, 0.7);
+        add(pt, rng.uniform(2.5, 11), 0.35, 0.75);
     }
-    for (int i = 0; i < 16; ++i) {
-        const double t = (i + rng.uniform(0, 0.8)) / 16;
+    for (int i = 0; i < 24; ++i) {
+        const double t = (i + rng.uniform(0, 0.8)) / 24;
         const QPointF pt =
             quadAt(arcB[0], arcB[1], arcB[2], t) + QPointF(rng.uniform(-5, 5), rng.uniform(-6, 6));
-        add(pt, rng.uniform(2, 7), 0.3, 0.6);
+        add(pt, rng.uniform(2.5, 8.5), 0.35, 0.7);
     }
     // A few big, very soft ones in the bottom-left corner, under the help button.
     discs.push_back({{14, 286}, 16, rgba(0xB8E868, 120), 2});

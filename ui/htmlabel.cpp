@@ -1,7 +1,6 @@
 #include "htmlabel.h"
 
 #include <QDesktopServices>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QUrl>
@@ -87,14 +86,6 @@ void THTMLabel::press(Qt::MouseButton, QPoint pos, bool) {
     } else {
         emit OnAnchorClick(m_target);
     }
-}
-
-void THTMLabel::changeEvent(QEvent* event) {
-    // The link's place follows the font, which the label takes from the window.
-    if (event->type() == QEvent::FontChange) {
-        update();
-    }
-    SkinWidget::changeEvent(event);
 }
 
 }  // namespace seatrush

@@ -41,7 +41,6 @@ class THTMLabel : public SkinWidget {
     void pointerMove(QPoint pos, Qt::MouseButtons buttons) override;
     void leave() override;
     void draw(QPainter& painter) override;
-    void changeEvent(QEvent* event) override;
 
   private:
     void setHover(bool on);

@@ -121,7 +121,7 @@ void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
         QWidget* top = window();
         QWidget* under = top->childAt(top->mapFromGlobal(event->globalPosition().toPoint()));
         setPointerInside(under == this);
-    } else {
+    } else if (event->buttons() == Qt::NoButton) {
         setPointerInside(true);
     }
     if (self) {

@@ -718,12 +718,14 @@ QImage drawInstructions(const QImage& background, const Fonts& fonts, const QStr
     const QSize size = out.size();
     // A cloud: a rounded body with bumps along its rim.
     QPainterPath cloud;
-    cloud.addRoundedRect(QRectF(12, 18, 184, 86), 28, 28);
+    // Everything stays 7 pixels inside the picture, so the soft edge and shadow fade out
+    // before its border and the border itself is the untouched background.
+    cloud.addRoundedRect(QRectF(12, 20, 184, 82), 26, 26);
     const struct {
         double x, y, r;
-    } bumps[] = {{38, 24, 15},  {72, 20, 15}, {108, 19, 14}, {143, 21, 15},
-                 {174, 28, 15}, {48, 99, 13}, {88, 102, 12}, {128, 101, 13},
-                 {165, 97, 14}, {17, 58, 12}, {191, 64, 11}};
+    } bumps[] = {{40, 27, 14},  {74, 24, 15}, {110, 23, 14}, {146, 25, 14},
+                 {176, 31, 13}, {48, 98, 12}, {88, 101, 11}, {128, 100, 12},
+                 {166, 96, 12}, {18, 60, 11}, {187, 63, 10}};
     for (const auto& bp : bumps) {
         QPainterPath e;
         e.addEllipse(QPointF(bp.x, bp.y), bp.r, bp.r);
@@ -760,7 +762,7 @@ QImage drawInstructions(const QImage& background, const Fonts& fonts, const QStr
     double widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
-    const double room = 170;
+    const double room = 166;
     if (widest > room)
         font.setStretch(int(100 * room / widest));
     p.setFont(font);

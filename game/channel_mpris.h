@@ -15,18 +15,24 @@
 
 namespace seatrush {
 
+// The window waits on these, on the one UI thread, with ticks of 1000 ms. A game start sends two
+// words in one tick, so two words must fit well inside a tick even against a bad player.
 struct MprisBounds {
     using ms = std::chrono::milliseconds;
     // Longest wait for any one D-Bus reply, from the bus daemon or a player. A local player
-    // answers in well under a millisecond; a player that has not answered by then is taken as
-    // hung and is not called again until the next lookUp().
+    // answers in well under a millisecond; one that has not answered by then is taken as hung
+    // and is not called again until the next lookUp(), so a hung player costs a word about this
+    // much (a start: two of these), however many messages the word has.
     ms call{150};
     // Longest time one delivered command may take: its calls and the wait for the player's
-    // PlaybackStatus (or Volume) to show the command's effect.
+    // PlaybackStatus (or Volume) to show the effect. Some players reply before they act; a
+    // start's two words stay under 1000 ms even when both wait the whole time.
     ms command{400};
     // Pause between two reads of the player's state while waiting for the effect.
     ms poll{5};
-    // The chosen player is kept while commands come at least this often.
+    // The chosen player is kept while words come at least this often. Inside a game the longest
+    // silence is a music stretch of 24 ticks; 60 s leaves room for late ticks, and a game
+    // started a minute after the last word chooses afresh.
     ms hold{60'000};
     // One volume message moves the volume by this much (1.0 is 100 %).
     double volumeStep = 0.05;

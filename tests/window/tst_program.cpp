@@ -1,6 +1,7 @@
 // The real program in a real X server (Xvfb, no window manager), reaching a recording MPRIS
-// player on a private bus, with xdotool as the user: the close button ends the process with
-// exit code 0 and sends nothing, also in the middle of a game.
+// player on a private bus, with xdotool as the user: the window opens at its place and follows a
+// drag of its background; the close button ends the process with exit code 0 and sends
+// nothing, also in the middle of a game.
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -41,11 +42,18 @@ class TestProgram : public QObject {
         return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
 
-    // The program's window as xwininfo reports it, once it is mapped; empty until then.
+    // The program's window as X reports it, once it is mapped; empty until then. Qt keeps a
+    // few unmapped windows of the same name beside it.
     QRect windowRect() const {
         bool ok = false;
-        const QString info = x11(QStringLiteral("xwininfo"), {"-name", "Seatrush"}, &ok);
-        if (!ok || !info.contains(QLatin1String("IsViewable"))) {
+        const QString ids = x11(QStringLiteral("xdotool"),
+                                {"search", "--onlyvisible", "--name", "^Seatrush$"}, &ok);
+        const QString id = ids.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!ok || id.isEmpty()) {
+            return {};
+        }
+        const QString info = x11(QStringLiteral("xwininfo"), {"-id", id}, &ok);
+        if (!ok) {
             return {};
         }
         auto field = [&](const char* name) {
@@ -54,6 +62,36 @@ class TestProgram : public QObject {
         };
         return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
                 field("Height")};
+    }
+
+    // The user's drag with the left button, with pauses between the steps.
+    bool dragFromTo(QPoint from, QPoint to) const {
+        const QPoint mid = (from + to) / 2;
+        bool ok = false;
+        x11(QStringLiteral("xdotool"),
+            {"mousemove",
+             QString::number(from.x()),
+             QString::number(from.y()),
+             "sleep",
+             "0.05",
+             "mousedown",
+             "1",
+             "sleep",
+             "0.05",
+             "mousemove",
+             QString::number(mid.x()),
+             QString::number(mid.y()),
+             "sleep",
+             "0.05",
+             "mousemove",
+             QString::number(to.x()),
+             QString::number(to.y()),
+             "sleep",
+             "0.05",
+             "mouseup",
+             "1"},
+            &ok);
+        return ok;
     }
 
     // The user's click at a screen position, with pauses between the steps.
@@ -94,7 +132,7 @@ class TestProgram : public QObject {
         display_ = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
     }
 
-    void closeDuringAGameEndsWithZeroAndSendsNothing() {
+    void dragThenCloseDuringAGame() {
         MprisPeer player(bus_, {.name = QStringLiteral("recorder")});
         QVERIFY2(player.start(), qPrintable(player.error()));
 
@@ -109,6 +147,11 @@ class TestProgram : public QObject {
             rect = windowRect();
         }
         QCOMPARE(rect, QRect(620, 165, 550, 307));
+
+        // No window manager: the program moves its window itself, following the drag.
+        QVERIFY(dragFromTo(rect.topLeft() + QPoint(300, 20), rect.topLeft() + QPoint(380, 85)));
+        QTRY_COMPARE_WITH_TIMEOUT(windowRect(), QRect(700, 230, 550, 307), 5000);
+        rect = windowRect();
 
         QVERIFY(clickAt(rect.topLeft() + QPoint(127, 96)));  // Start
         QTRY_VERIFY_WITH_TIMEOUT(transport(player.calls()).contains(QLatin1String("Play")), 10000);

@@ -1,0 +1,863 @@
+// The whole game end to end, as a user meets it: the built program in a real X server (Xvfb),
+// once under a small window manager (openbox) with a real Audacious on a private session bus,
+// once on a bare X server with no player on the bus at all. xdotool is the user's mouse; what
+// the window shows is read from screenshots of the X server, what the player does from its own
+// MPRIS status.
+//
+// Every child (X server, window manager, player, the game) runs in its own process group and is
+// ended with it, also when a check fails or the test process is killed.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include "player_fixture.h"
+
+#ifndef SEATRUSH_GAME_PROGRAM
+#error "SEATRUSH_GAME_PROGRAM must name the game's executable"
+#endif
+
+using namespace seatrush::testsupport;
+
+namespace {
+
+const QString kPlaying = QStringLiteral("Playing");
+const QString kPaused = QStringLiteral("Paused");
+const QString kStopped = QStringLiteral("Stopped");
+
+// Between two steps of the user: openbox left without a moment between press, moves and
+// release stays in its move mode.
+constexpr int kStepMs = 20;
+
+// The screen: big enough that the window and its moves stay clear of the edges, where openbox
+// would hold a moved window back.
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 1024;
+
+// Places on the window, in window coordinates.
+const QPoint kStartSpot(120, 95);       // on the Start/Stop banner
+const QPoint kBackgroundSpot(300, 30);  // plain background: no control lies there
+const QPoint kCloseSpot(504 + 20, 269 + 18);
+const QRect kButtonRect(37, 51, 197, 92);      // btn_start and btn_stop
+const QRect kCountdownArea(112, 144, 90, 52);  // where ss shows its digits
+const QRect kLabelRect(248, 288, 177, 17);     // HTMLabel1
+const QRect kImage1Rect(79, 175, 205, 121);    // the instructions picture
+// Every control's rectangle, to prove that a spot meant for the background lies on none.
+const QRect kControls[] = {kButtonRect, QRect(504, 269, 42, 37), QRect(0, 252, 64, 56),
+                           kImage1Rect, QRect(112, 144, 34, 38), kLabelRect};
+
+// The figures behind each check, for the log.
+void note(const QString& text) {
+    qInfo().noquote() << text;
+}
+
+void settle(int ms = kStepMs) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+struct Output {
+    bool ok = false;  // ran to its end with exit code 0
+    QString out;
+    QString err;
+};
+
+// A short helper program, bounded in time.
+Output runTool(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+               int timeoutMs = 10000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Output r;
+    if (!p.waitForStarted(5000)) {
+        r.err = program + QStringLiteral(" did not start");
+        return r;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        r.err = program + QStringLiteral(" did not finish in time");
+        return r;
+    }
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return r;
+}
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+bool brightWhite(QRgb c) {
+    return qRed(c) >= 235 && qGreen(c) >= 235 && qBlue(c) >= 235;
+}
+
+bool yellow(QRgb c) {
+    return qRed(c) >= 200 && qGreen(c) >= 200 && qBlue(c) <= 90;
+}
+
+QImage loadAsset(const QString& name) {
+    QImage image(QStringLiteral(SEATRUSH_ASSETS_DIR "/") + name);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// How much of an image button's picture the screen shows, counted only where it differs from
+// another picture for the same place (Start against Stop): the share of those pixels inside the
+// button's rectangle, key-coloured ones in either picture left out, that the screen shows as
+// this picture has them. The pictures share their banner, so only the difference tells them
+// apart.
+double glyphMatch(const QImage& window, const QRect& button, const QImage& glyph,
+                  const QImage& other) {
+    const QRgb key = glyph.pixel(0, glyph.height() - 1);
+    const QRgb otherKey = other.pixel(0, other.height() - 1);
+    int counted = 0;
+    int equal = 0;
+    for (int y = 0; y < qMin(glyph.height(), button.height()); ++y) {
+        for (int x = 0; x < qMin(glyph.width(), button.width()); ++x) {
+            const QRgb g = glyph.pixel(x, y);
+            const QRgb o = other.valid(x, y) ? other.pixel(x, y) : otherKey;
+            if (g == key || o == otherKey || near(g, o, 24)) {
+                continue;
+            }
+            ++counted;
+            if (near(window.pixel(button.x() + x, button.y() + y), g, 3)) {
+                ++equal;
+            }
+        }
+    }
+    return counted == 0 ? 0.0 : double(equal) / counted;
+}
+
+// The pixels of the countdown's area that are bright white now and were not before the game.
+int countdownPixels(const QImage& window, const QImage& idle) {
+    int n = 0;
+    for (int y = kCountdownArea.top(); y <= kCountdownArea.bottom(); ++y) {
+        for (int x = kCountdownArea.left(); x <= kCountdownArea.right(); ++x) {
+            if (brightWhite(window.pixel(x, y)) && !brightWhite(idle.pixel(x, y))) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+// A bold 32-pixel digit has a few hundred white pixels; anti-aliasing and sparkles of the
+// background give far fewer.
+constexpr int kCountdownShown = 40;
+
+}  // namespace
+
+// One X server on a display of its own, optionally with openbox managing it.
+class XSession {
+  public:
+    bool start(const QProcessEnvironment& base, bool withWindowManager) {
+        env_ = base;
+        // -displayfd: the server picks a free display number and tells it once it listens.
+        if (!xvfb_.start(
+                QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenW).arg(kScreenH),
+                 QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                base)) {
+            error_ = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        QByteArray line;
+        QDeadlineTimer deadline(15000);
+        while (!line.contains('\n') && !deadline.hasExpired() && xvfb_.running()) {
+            if (xvfb_.process()->waitForReadyRead(100)) {
+                line += xvfb_.process()->readAllStandardOutput();
+            }
+        }
+        if (!line.contains('\n')) {
+            error_ = QStringLiteral("Xvfb gave no display number: ") +
+                     QString::fromLocal8Bit(xvfb_.process()->readAllStandardError());
+            return false;
+        }
+        display_ = QLatin1Char(':') + QString::fromLatin1(line.trimmed());
+        env_.insert(QStringLiteral("DISPLAY"), display_);
+        if (!withWindowManager) {
+            return true;
+        }
+        QProcessEnvironment wmEnv = env_;
+        wmEnv.insert(QStringLiteral("HOME"), dir_.path());  // its cache and log stay here
+        if (!wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, wmEnv,
+                       dir_.path() + QStringLiteral("/openbox.log"))) {
+            error_ = QStringLiteral("openbox did not start");
+            return false;
+        }
+        // Managing once it has set its check window on the root.
+        deadline.setRemainingTime(15000);
+        while (!deadline.hasExpired()) {
+            const Output r =
+                tool(QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            if (r.ok && r.out.contains(QStringLiteral("window id"))) {
+                return true;
+            }
+            if (!wm_.running()) {
+                break;
+            }
+            settle(50);
+        }
+        error_ = QStringLiteral("openbox did not take over the screen: ") +
+                 log(QStringLiteral("openbox.log"));
+        return false;
+    }
+
+    QString error() const { return error_; }
+    QString display() const { return display_; }
+    QProcessEnvironment environment() const { return env_; }
+    QString dir() const { return dir_.path(); }
+    QString log(const QString& name) const {
+        QFile f(dir_.path() + QLatin1Char('/') + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
+    Output tool(const QString& program, const QStringList& args, int timeoutMs = 10000) const {
+        return runTool(program, args, env_, timeoutMs);
+    }
+
+    // The user's hand: one xdotool step, then a moment.
+    bool xdo(const QStringList& args) const {
+        const bool ok = tool(QStringLiteral("xdotool"), args).ok;
+        settle();
+        return ok;
+    }
+    bool moveTo(QPoint p) const {
+        return xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+    bool press() const { return xdo({QStringLiteral("mousedown"), QStringLiteral("1")}); }
+    bool release() const { return xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
+    bool click(QPoint p) const {
+        const bool ok = moveTo(p) && press();
+        settle(40);
+        return release() && ok;
+    }
+    // Press at from, move by delta in steps, release there.
+    bool drag(QPoint from, QPoint delta, int steps = 10) const {
+        bool ok = moveTo(from) && press();
+        for (int i = 1; i <= steps && ok; ++i) {
+            ok = moveTo(from + delta * i / steps);
+        }
+        settle(100);
+        return release() && ok;
+    }
+
+    // The whole screen as the X server has it.
+    QImage screenshot() const {
+        const QString file = dir_.path() + QStringLiteral("/screen.png");
+        QFile::remove(file);
+        const Output r = tool(
+            QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:") + file});
+        if (!r.ok) {
+            return {};
+        }
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    ChildProcess xvfb_;
+    ChildProcess wm_;
+    QProcessEnvironment env_;
+    QString display_;
+    QString error_;
+};
+
+// The game under test with its window, as the X server sees it.
+class Game {
+  public:
+    explicit Game(const XSession& x) : x_(x) {}
+
+    // Starts the program with a stub xdg-open first in PATH that logs its arguments.
+    bool start() {
+        const QString stubDir = dir_.path() + QStringLiteral("/bin");
+        QDir().mkpath(stubDir);
+        QFile stub(stubDir + QStringLiteral("/xdg-open"));
+        if (!stub.open(QIODevice::WriteOnly)) {
+            error_ = QStringLiteral("cannot write the xdg-open stub");
+            return false;
+        }
+        stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n")
+                       .arg(openedLog())
+                       .toLocal8Bit());
+        stub.close();
+        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcessEnvironment env = x_.environment();
+        env.insert(QStringLiteral("PATH"),
+                   stubDir + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const char* name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
+                                 "DESKTOP_SESSION", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        if (!proc_.start(QStringLiteral(SEATRUSH_GAME_PROGRAM), {}, env, logFile())) {
+            error_ = QStringLiteral("the game did not start");
+            return false;
+        }
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && proc_.running()) {
+            const QStringList ids = visibleWindows();
+            if (ids.size() == 1) {
+                window_ = ids.first();
+                return true;
+            }
+            settle(50);
+        }
+        error_ = proc_.running() ? QStringLiteral("no window of the game showed within 20 s")
+                                 : QStringLiteral("the game ended before showing its window");
+        return false;
+    }
+
+    QString error() const { return error_; }
+    QString log() const {
+        QFile f(logFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+    bool running() const { return proc_.running(); }
+
+    // The game's visible top-level windows (its main window, and any message box).
+    QStringList visibleWindows() const {
+        const Output r = x_.tool(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--pid"), QString::number(proc_.pid())});
+        return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString windowName() const {
+        return x_.tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window_})
+            .out.trimmed();
+    }
+
+    // The window's place and size on the screen.
+    std::optional<QRect> geometry() const {
+        const Output r = x_.tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window_});
+        if (!r.ok) {
+            return std::nullopt;
+        }
+        auto field = [&](const QString& name) {
+            for (const QString& line : r.out.split(QLatin1Char('\n'))) {
+                const QString t = line.trimmed();
+                if (t.startsWith(name)) {
+                    return t.mid(name.size()).trimmed().toInt();
+                }
+            }
+            return -1;
+        };
+        return QRect(field(QStringLiteral("Absolute upper-left X:")),
+                     field(QStringLiteral("Absolute upper-left Y:")),
+                     field(QStringLiteral("Width:")), field(QStringLiteral("Height:")));
+    }
+    QPoint screenPoint(QPoint windowPoint) const {
+        return geometry().value_or(QRect()).topLeft() + windowPoint;
+    }
+    // The window's pixels only, from a screenshot of the whole screen.
+    QImage windowShot(const QString& saveAs = {}) const {
+        const std::optional<QRect> g = geometry();
+        const QImage screen = x_.screenshot();
+        if (!g || screen.isNull()) {
+            return {};
+        }
+        const QImage window = screen.copy(*g);
+        if (!saveAs.isEmpty()) {
+            QDir().mkpath(QStringLiteral(SEATRUSH_SHOTS_DIR));
+            window.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/") + saveAs);
+        }
+        return window;
+    }
+
+    QStringList opened() const {
+        QFile f(openedLog());
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Waits for the process to end by itself; its exit code, or nothing.
+    std::optional<int> waitForExit(int timeoutMs) {
+        QProcess* p = proc_.process();
+        if (p == nullptr || !p->waitForFinished(timeoutMs) ||
+            p->exitStatus() != QProcess::NormalExit) {
+            return std::nullopt;
+        }
+        return p->exitCode();
+    }
+
+  private:
+    QString logFile() const { return dir_.path() + QStringLiteral("/game.log"); }
+    QString openedLog() const { return dir_.path() + QStringLiteral("/opened.log"); }
+
+    const XSession& x_;
+    QTemporaryDir dir_;
+    ChildProcess proc_;
+    QString window_;
+    QString error_;
+};
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+    // What the checks below read the screen against.
+    QImage startPassive_ = loadAsset(QStringLiteral("start_passive.bmp"));
+    QImage startActive_ = loadAsset(QStringLiteral("start_active.bmp"));
+    QImage stopPassive_ = loadAsset(QStringLiteral("stop_passive.bmp"));
+    QImage stopActive_ = loadAsset(QStringLiteral("stop_active.bmp"));
+    QImage background_ = loadAsset(QStringLiteral("background.bmp"));
+    QImage instructions_ = loadAsset(QStringLiteral("instructions.bmp"));
+
+    // For the post-mortem of a failed check.
+    const XSession* x_ = nullptr;
+    const Game* game_ = nullptr;
+    QString name_;
+
+    void diagnose() {
+        if (game_ != nullptr) {
+            game_->windowShot(name_ + QStringLiteral("-failure.png"));
+            qWarning().noquote() << "game output:\n" << game_->log();
+            qWarning().noquote() << "game windows:" << game_->visibleWindows();
+        }
+        if (x_ != nullptr) {
+            qWarning().noquote() << "openbox log:\n" << x_->log(QStringLiteral("openbox.log"));
+        }
+    }
+
+    // Which button the Start/Stop place shows: "Start", "Stop" or "neither", with the scores.
+    QString buttonShown(const QImage& window, QString* detail = nullptr) const {
+        const double start = qMax(glyphMatch(window, kButtonRect, startPassive_, stopPassive_),
+                                  glyphMatch(window, kButtonRect, startActive_, stopActive_));
+        const double stop = qMax(glyphMatch(window, kButtonRect, stopPassive_, startPassive_),
+                                 glyphMatch(window, kButtonRect, stopActive_, startActive_));
+        if (detail != nullptr) {
+            *detail = QStringLiteral(
+                          "where Start and Stop differ, Start pictures match %1, Stop pictures %2")
+                          .arg(start, 0, 'f', 3)
+                          .arg(stop, 0, 'f', 3);
+        }
+        if (start >= 0.95 && stop <= 0.3) {
+            return QStringLiteral("Start");
+        }
+        if (stop >= 0.95 && start <= 0.3) {
+            return QStringLiteral("Stop");
+        }
+        return QStringLiteral("neither");
+    }
+
+    // Waits until the button place shows the wanted button.
+    bool waitForButton(const Game& game, const QString& wanted, QString* detail,
+                       int timeoutMs = 3000) {
+        QDeadlineTimer deadline(timeoutMs);
+        do {
+            if (buttonShown(game.windowShot(), detail) == wanted) {
+                return true;
+            }
+            settle(100);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+    // What lies beneath the credit line: the instructions picture where it reaches, else the
+    // background.
+    QRgb beneathLabel(int x, int y) const {
+        if (kImage1Rect.contains(x, y)) {
+            return instructions_.pixel(x - kImage1Rect.x(), y - kImage1Rect.y());
+        }
+        return background_.pixel(x, y);
+    }
+
+    // The columns of the credit line's text pixels that are light (the link) and dark
+    // ("powered by: "), from the pixels that differ from what lies beneath the label.
+    void labelText(const QImage& window, int* linkLeft, int* linkRight, int* plainLeft,
+                   int* plainRight) const {
+        *linkLeft = *plainLeft = 10000;
+        *linkRight = *plainRight = -1;
+        for (int y = kLabelRect.top(); y <= kLabelRect.bottom(); ++y) {
+            for (int x = kLabelRect.left(); x <= kLabelRect.right(); ++x) {
+                const QRgb c = window.pixel(x, y);
+                if (near(c, beneathLabel(x, y), 40)) {
+                    continue;
+                }
+                if (qGray(c) >= 200) {
+                    *linkLeft = qMin(*linkLeft, x);
+                    *linkRight = qMax(*linkRight, x);
+                } else if (qGray(c) <= 60) {
+                    *plainLeft = qMin(*plainLeft, x);
+                    *plainRight = qMax(*plainRight, x);
+                }
+            }
+        }
+    }
+
+    // Waits for the countdown to show, up to timeoutMs; the window shot where it did.
+    QImage waitForCountdown(const Game& game, const QImage& idle, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        do {
+            const QImage w = game.windowShot();
+            if (!w.isNull() && countdownPixels(w, idle) >= kCountdownShown) {
+                return w;
+            }
+            settle(150);
+        } while (!deadline.hasExpired());
+        return {};
+    }
+
+    // Drags the window's plain background by delta as a user would; empty when the window has
+    // moved by exactly the drag, else what happened.
+    static QString dragBackground(const XSession& x, const Game& game, QPoint delta) {
+        const QRect before = game.geometry().value_or(QRect());
+        if (!x.drag(before.topLeft() + kBackgroundSpot, delta)) {
+            return QStringLiteral("xdotool could not drag");
+        }
+        const QPoint wanted = before.topLeft() + delta;
+        QDeadlineTimer deadline(3000);
+        QRect after = game.geometry().value_or(QRect());
+        while (after.topLeft() != wanted && !deadline.hasExpired()) {
+            settle(50);
+            after = game.geometry().value_or(QRect());
+        }
+        if (after.topLeft() != wanted) {
+            return QStringLiteral("a drag by (%1,%2) from %3,%4 left the window at %5,%6")
+                .arg(delta.x())
+                .arg(delta.y())
+                .arg(before.x())
+                .arg(before.y())
+                .arg(after.x())
+                .arg(after.y());
+        }
+        note(QStringLiteral("a drag by (%1,%2) moved the window from %3,%4 to %5,%6")
+                 .arg(delta.x())
+                 .arg(delta.y())
+                 .arg(before.x())
+                 .arg(before.y())
+                 .arg(after.x())
+                 .arg(after.y()));
+        return {};
+    }
+
+  private slots:
+    void init() {
+        QVERIFY2(!startPassive_.isNull() && !stopPassive_.isNull() && !background_.isNull() &&
+                     !instructions_.isNull(),
+                 "the window pictures in " SEATRUSH_ASSETS_DIR " did not load");
+        for (const QRect& r : kControls) {
+            QVERIFY2(!r.contains(kBackgroundSpot), "the background spot lies on a control");
+        }
+    }
+
+    void cleanup() {
+        x_ = nullptr;
+        game_ = nullptr;
+    }
+
+    // The whole game once, with a window manager and a real player.
+    void withWindowManagerAndPlayer();
+    // The window moved by the program itself, and a game with nobody to hear it.
+    void withoutWindowManagerOrPlayer();
+};
+
+#define E2E_CHECK(cond, message)                 \
+    do {                                         \
+        if (!(cond)) {                           \
+            diagnose();                          \
+            QFAIL(qPrintable(QString(message))); \
+        }                                        \
+    } while (false)
+
+void TestEndToEnd::withWindowManagerAndPlayer() {
+    name_ = QStringLiteral("openbox");
+    PrivateBus bus;
+    QVERIFY2(bus.ok(), qPrintable(bus.error()));
+    // Long enough that the tone never runs out during the game.
+    Audacious player(bus, 300);
+    QVERIFY2(player.start(), qPrintable(player.error()));
+
+    XSession x;
+    QVERIFY2(x.start(bus.environment(), true), qPrintable(x.error()));
+    x_ = &x;
+    Game game(x);
+    E2E_CHECK(game.start(), game.error());
+    game_ = &game;
+
+    // --- the window at start
+    const QRect g0 = game.geometry().value_or(QRect());
+    E2E_CHECK(g0 == QRect(620, 165, 550, 307),
+              QStringLiteral("the window is at %1,%2 %3x%4, not at 620,165 550x307")
+                  .arg(g0.x())
+                  .arg(g0.y())
+                  .arg(g0.width())
+                  .arg(g0.height()));
+    E2E_CHECK(game.windowName().contains(QStringLiteral("Seatrush")),
+              QStringLiteral("the window's title is \"%1\"").arg(game.windowName()));
+    const QImage idle = game.windowShot(QStringLiteral("openbox-idle.png"));
+    E2E_CHECK(!idle.isNull(), "no screenshot of the window");
+    {
+        // No title bar or frame: the window's top rows are the background picture's, pixel for
+        // pixel.
+        int equal = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x0 = 0; x0 < 550; ++x0) {
+                equal += idle.pixel(x0, y) == background_.pixel(x0, y) ? 1 : 0;
+            }
+        }
+        E2E_CHECK(equal >= 550 * 20 * 99 / 100,
+                  QStringLiteral("the top of the window is not the background picture: %1 of "
+                                 "%2 pixels agree")
+                      .arg(equal)
+                      .arg(550 * 20));
+    }
+    QString detail;
+    E2E_CHECK(buttonShown(idle, &detail) == QLatin1String("Start"),
+              QStringLiteral("the window does not show Start at start: ") + detail);
+    note(QStringLiteral("at start: ") + detail);
+    E2E_CHECK(player.status() == kStopped, "the player is not Stopped before the game");
+
+    // --- Start: the music plays and Stop takes Start's place
+    E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Start");
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    E2E_CHECK(player.waitForStatus(kPlaying, 5000),
+              QStringLiteral("the player is %1, not Playing, 5 s after the click on Start")
+                  .arg(player.status()));
+    E2E_CHECK(waitForButton(game, QStringLiteral("Stop"), &detail),
+              QStringLiteral("Stop does not show after the click on Start: ") + detail);
+    note(QStringLiteral("after Start: ") + detail);
+
+    // --- within 25 s the music pauses and the countdown shows
+    E2E_CHECK(player.waitForStatus(kPaused, 26000),
+              QStringLiteral("the player is %1, not Paused, %2 s after the start")
+                  .arg(player.status())
+                  .arg(sinceStart.elapsed() / 1000.0));
+    const qint64 stretchMs = sinceStart.elapsed();
+    QElapsedTimer sincePause;
+    sincePause.start();
+    E2E_CHECK(stretchMs >= 9000,
+              QStringLiteral("the music was paused after %1 ms, before the shortest stretch")
+                  .arg(stretchMs));
+    const QImage first = waitForCountdown(game, idle, 3000);
+    E2E_CHECK(!first.isNull(), "no countdown within 3 s of the pause");
+    first.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/openbox-countdown.png"));
+    note(QStringLiteral("paused after %1 ms of music; countdown with %2 new white pixels")
+             .arg(stretchMs)
+             .arg(countdownPixels(first, idle)));
+    E2E_CHECK(player.status() == kPaused, "the player does not stay paused during the countdown");
+
+    // --- the countdown counts; 10 s after the pause the music resumes
+    QSet<QByteArray> digits;
+    auto digitsOf = [&](const QImage& w) {
+        const QImage part = w.copy(kCountdownArea);
+        return QByteArray(reinterpret_cast<const char*>(part.constBits()),
+                          static_cast<int>(part.sizeInBytes()));
+    };
+    digits.insert(digitsOf(first));
+    while (player.status() == kPaused && sincePause.elapsed() < 13000) {
+        const QImage w = game.windowShot();
+        if (!w.isNull() && countdownPixels(w, idle) >= kCountdownShown) {
+            digits.insert(digitsOf(w));
+        }
+        settle(300);
+    }
+    E2E_CHECK(player.waitForStatus(kPlaying, 500),
+              QStringLiteral("the player is %1, not Playing, %2 s after the pause")
+                  .arg(player.status())
+                  .arg(sincePause.elapsed() / 1000.0));
+    const qint64 pauseMs = sincePause.elapsed();
+    E2E_CHECK(pauseMs >= 8500,
+              QStringLiteral("the music resumed after a pause of only %1 ms").arg(pauseMs));
+    note(QStringLiteral("resumed after a pause of %1 ms; %2 different countdown pictures seen")
+             .arg(pauseMs)
+             .arg(digits.size()));
+    E2E_CHECK(digits.size() >= 3,
+              QStringLiteral("the countdown showed only %1 different pictures in its pause")
+                  .arg(digits.size()));
+    {
+        // The last digit goes on the tick after the resume.
+        QDeadlineTimer deadline(3000);
+        int shown = 0;
+        do {
+            shown = countdownPixels(game.windowShot(), idle);
+            if (shown < kCountdownShown) {
+                break;
+            }
+            settle(200);
+        } while (!deadline.hasExpired());
+        E2E_CHECK(shown < kCountdownShown, "the countdown still shows 3 s after the resume");
+    }
+
+    // --- Stop: the player stops and Start comes back
+    E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Stop");
+    E2E_CHECK(player.waitForStatus(kStopped, 5000),
+              QStringLiteral("the player is %1, not Stopped, after the click on Stop")
+                  .arg(player.status()));
+    E2E_CHECK(waitForButton(game, QStringLiteral("Start"), &detail),
+              QStringLiteral("Start does not show after the click on Stop: ") + detail);
+    note(QStringLiteral("after Stop: ") + detail);
+
+    // --- a drag on the background moves the window by the drag
+    const QPoint delta(-200, 120);
+    {
+        const QString moved = dragBackground(x, game, delta);
+        E2E_CHECK(moved.isEmpty(), moved);
+    }
+    E2E_CHECK(player.status() == kStopped, "the drag changed the player");
+
+    // --- the credit link: pointed at, it turns yellow; pressed, it opens its target
+    x.moveTo(game.screenPoint(QPoint(10, 10)));
+    const QImage plain = game.windowShot();
+    int linkLeft = 0, linkRight = 0, plainLeft = 0, plainRight = 0;
+    labelText(plain, &linkLeft, &linkRight, &plainLeft, &plainRight);
+    E2E_CHECK(linkRight > linkLeft + 20 && plainRight > plainLeft + 20 && plainRight < linkLeft,
+              QStringLiteral("the credit line does not show dark text followed by a light link: "
+                             "dark columns %1..%2, light columns %3..%4")
+                  .arg(plainLeft)
+                  .arg(plainRight)
+                  .arg(linkLeft)
+                  .arg(linkRight));
+    note(QStringLiteral("credit line: dark text in columns %1..%2, the link in %3..%4")
+             .arg(plainLeft)
+             .arg(plainRight)
+             .arg(linkLeft)
+             .arg(linkRight));
+    const QPoint onLink((linkLeft + linkRight) / 2, kLabelRect.y() + 8);
+    const QPoint onPlain((plainLeft + plainRight) / 2, kLabelRect.y() + 8);
+    x.moveTo(game.screenPoint(onLink));
+    {
+        QDeadlineTimer deadline(2000);
+        int turned = 0;
+        do {
+            const QImage w = game.windowShot();
+            turned = 0;
+            for (int y = kLabelRect.top(); y <= kLabelRect.bottom(); ++y) {
+                for (int x0 = linkLeft; x0 <= linkRight; ++x0) {
+                    turned += yellow(w.pixel(x0, y)) && !yellow(plain.pixel(x0, y)) ? 1 : 0;
+                }
+            }
+            if (turned >= 20) {
+                break;
+            }
+            settle(100);
+        } while (!deadline.hasExpired());
+        E2E_CHECK(turned >= 20, QStringLiteral("the link did not turn yellow under the pointer "
+                                               "(%1 yellow pixels)")
+                                    .arg(turned));
+        note(QStringLiteral("pointed at, the link has %1 yellow pixels").arg(turned));
+    }
+    // A press beside the link opens nothing; one on the link opens the credit page once.
+    E2E_CHECK(x.click(game.screenPoint(onPlain)), "xdotool could not click \"powered by\"");
+    settle(600);  // apart from the next press, so that the two are no double-click
+    E2E_CHECK(x.click(game.screenPoint(onLink)), "xdotool could not click the link");
+    {
+        QDeadlineTimer deadline(10000);
+        while (game.opened().isEmpty() && !deadline.hasExpired()) {
+            settle(50);
+        }
+        settle(500);  // a second opening would come now
+        const QStringList opened = game.opened();
+        E2E_CHECK(opened == QStringList{QStringLiteral(SEATRUSH_EXPECTED_URL)},
+                  QStringLiteral("xdg-open was called with [%1], not once with %2")
+                      .arg(opened.join(QStringLiteral("; ")), SEATRUSH_EXPECTED_URL));
+    }
+
+    // --- close during a new game: exit code 0, and the player goes on playing
+    E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Start");
+    E2E_CHECK(player.waitForStatus(kPlaying, 5000), "the second game did not start the player");
+    E2E_CHECK(game.visibleWindows().size() == 1,
+              QStringLiteral("the game shows %1 windows: a message box?")
+                  .arg(game.visibleWindows().size()));
+    E2E_CHECK(x.click(game.screenPoint(kCloseSpot)), "xdotool could not click close");
+    const std::optional<int> code = game.waitForExit(5000);
+    E2E_CHECK(code.has_value(), "the game did not end within 5 s of the close button");
+    E2E_CHECK(*code == 0, QStringLiteral("the game ended with exit code %1").arg(*code));
+    settle(500);
+    E2E_CHECK(
+        player.status() == kPlaying,
+        QStringLiteral("after the close the player is %1, not still Playing").arg(player.status()));
+}
+
+void TestEndToEnd::withoutWindowManagerOrPlayer() {
+    name_ = QStringLiteral("bare");
+    // A session bus with no player on it.
+    PrivateBus bus;
+    QVERIFY2(bus.ok(), qPrintable(bus.error()));
+    XSession x;
+    QVERIFY2(x.start(bus.environment(), false), qPrintable(x.error()));
+    x_ = &x;
+    Game game(x);
+    E2E_CHECK(game.start(), game.error());
+    game_ = &game;
+
+    const QRect g0 = game.geometry().value_or(QRect());
+    E2E_CHECK(g0 == QRect(620, 165, 550, 307),
+              QStringLiteral("the window is at %1,%2 %3x%4, not at 620,165 550x307")
+                  .arg(g0.x())
+                  .arg(g0.y())
+                  .arg(g0.width())
+                  .arg(g0.height()));
+    const QImage idle = game.windowShot(QStringLiteral("bare-idle.png"));
+    QString detail;
+    E2E_CHECK(buttonShown(idle, &detail) == QLatin1String("Start"),
+              QStringLiteral("the window does not show Start at start: ") + detail);
+    note(QStringLiteral("at start: ") + detail);
+
+    // Start with nobody to hear it: the game runs all the same.
+    E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Start");
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    E2E_CHECK(waitForButton(game, QStringLiteral("Stop"), &detail),
+              QStringLiteral("Stop does not show after the click on Start: ") + detail);
+    note(QStringLiteral("after Start: ") + detail);
+    const QImage countdown = waitForCountdown(game, idle, 27000);
+    E2E_CHECK(
+        !countdown.isNull(),
+        QStringLiteral("no countdown within %1 s of the start").arg(sinceStart.elapsed() / 1000.0));
+    countdown.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/bare-countdown.png"));
+    note(QStringLiteral("countdown %1 ms after the start, with %2 new white pixels")
+             .arg(sinceStart.elapsed())
+             .arg(countdownPixels(countdown, idle)));
+    E2E_CHECK(sinceStart.elapsed() >= 9000,
+              QStringLiteral("the countdown showed %1 ms after the start, before the shortest "
+                             "stretch")
+                  .arg(sinceStart.elapsed()));
+
+    // With no window manager the program moves the window itself, during the game.
+    const QPoint delta(150, 90);
+    {
+        const QString moved = dragBackground(x, game, delta);
+        E2E_CHECK(moved.isEmpty(), moved);
+    }
+    // Once released, the pointer's moves no longer carry the window along.
+    const QPoint placed = game.geometry().value_or(QRect()).topLeft();
+    x.moveTo(placed + QPoint(200, 40));
+    x.moveTo(placed + QPoint(420, 60));
+    settle(200);
+    E2E_CHECK(game.geometry().value_or(QRect()).topLeft() == placed,
+              "the window follows the pointer after the release");
+
+    E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Stop");
+    E2E_CHECK(waitForButton(game, QStringLiteral("Start"), &detail),
+              QStringLiteral("Start does not show after the click on Stop: ") + detail);
+    note(QStringLiteral("after Stop: ") + detail);
+    E2E_CHECK(countdownPixels(game.windowShot(), idle) < kCountdownShown,
+              "the countdown still shows after Stop");
+    E2E_CHECK(game.visibleWindows().size() == 1,
+              QStringLiteral("the game shows %1 windows: a message box?")
+                  .arg(game.visibleWindows().size()));
+
+    E2E_CHECK(x.click(game.screenPoint(kCloseSpot)), "xdotool could not click close");
+    const std::optional<int> code = game.waitForExit(5000);
+    E2E_CHECK(code.has_value(), "the game did not end within 5 s of the close button");
+    E2E_CHECK(*code == 0, QStringLiteral("the game ended with exit code %1").arg(*code));
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"

@@ -1,0 +1,159 @@
+// xwatch: watches an X display from outside the program under test, through the DAMAGE
+// extension, so that the same measurement applies to any program whatever its code.
+//
+//   xwatch firstpaint LINGER_MS -- PROGRAM [ARGS...]
+//       Spawns PROGRAM and prints the time from just before the spawn to the first drawing on
+//       the screen, then lets it run LINGER_MS more, ends it with SIGTERM and prints its peak
+//       resident set from the kernel's accounting:  firstpaint_ms=<f> maxrss_kb=<n>
+//
+// The display is $DISPLAY; nothing else may draw on it meanwhile (an Xvfb of its own).
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: xwatch firstpaint LINGER_MS -- PROGRAM [ARGS...]\n");
+    return 2;
+}
+
+struct Display {
+    xcb_connection_t* conn = nullptr;
+    uint8_t damageEvent = 0;
+    std::string error;
+
+    // A damage object on the root window reports all drawing on the screen, the drawing into
+    // every top-level window included.
+    bool open() {
+        conn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(conn)) {
+            error = "cannot connect to the display";
+            return false;
+        }
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xcb_damage_id);
+        if (!ext || !ext->present) {
+            error = "the display has no DAMAGE extension";
+            return false;
+        }
+        damageEvent = ext->first_event + XCB_DAMAGE_NOTIFY;
+        std::unique_ptr<xcb_damage_query_version_reply_t, decltype(&std::free)> version(
+            xcb_damage_query_version_reply(conn, xcb_damage_query_version(conn, 1, 1), nullptr),
+            &std::free);
+        if (!version) {
+            error = "DAMAGE did not answer";
+            return false;
+        }
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+        const xcb_damage_damage_t damage = xcb_generate_id(conn);
+        xcb_damage_create(conn, damage, screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        // A round trip, so that the damage object exists before anything is started; the
+        // report of the whole screen that a new damage object starts with is dropped.
+        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) {
+            std::free(ev);
+        }
+        return true;
+    }
+
+    // Waits up to timeoutMs for the next damage event; false on timeout or a broken display.
+    bool nextDamage(int timeoutMs) {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) {
+                const bool isDamage = (ev->response_type & 0x7f) == damageEvent;
+                std::free(ev);
+                if (isDamage) {
+                    return true;
+                }
+            }
+            if (xcb_connection_has_error(conn)) {
+                return false;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            pollfd p{xcb_get_file_descriptor(conn), POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()));
+        }
+    }
+};
+
+int firstPaint(int argc, char** argv) {
+    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
+        return usage();
+    }
+    const int lingerMs = std::atoi(argv[2]);
+    Display display;
+    if (!display.open()) {
+        std::fprintf(stderr, "xwatch: %s\n", display.error.c_str());
+        return 1;
+    }
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = 0;
+    const Clock::time_point t0 = Clock::now();
+    if (posix_spawnp(&pid, argv[4], nullptr, &attr, argv + 4, environ) != 0) {
+        std::fprintf(stderr, "xwatch: cannot start %s\n", argv[4]);
+        return 1;
+    }
+    const bool painted = display.nextDamage(20000);
+    const double paintMs = msSince(t0);
+    // Let it settle as a user would see it, then end it and read its peak memory.
+    if (painted) {
+        ::usleep(static_cast<useconds_t>(lingerMs) * 1000);
+    }
+    ::kill(-pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) {
+        std::fprintf(stderr, "xwatch: lost %s\n", argv[4]);
+        return 1;
+    }
+    ::kill(-pid, SIGKILL);  // anything left in its group
+    if (!painted) {
+        std::fprintf(stderr, "xwatch: %s drew nothing within 20 s\n", argv[4]);
+        return 1;
+    }
+    std::printf("firstpaint_ms=%.2f maxrss_kb=%ld\n", paintMs, usage.ru_maxrss);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    if (std::strcmp(argv[1], "firstpaint") == 0) {
+        return firstPaint(argc, argv);
+    }
+    return usage();
+}

@@ -62,8 +62,7 @@ void SkinWidget::finishHandler() {
 
 void SkinWidget::pressEvent(QMouseEvent* event, bool second) {
     event->accept();
-    QPointer<SkinWidget> self(this);
-    ++m_handlerDepth;
+    const HandlerScope scope(this);
     // A press with no other button held lands on the control under the pointer, which Qt may
     // not have announced (one shown under the pointer while another held the mouse).
     if (event->buttons() == event->button()) {
@@ -74,9 +73,6 @@ void SkinWidget::pressEvent(QMouseEvent* event, bool second) {
         s_capture = this;
     }
     press(event->button(), event->position().toPoint(), second);
-    if (self) {
-        finishHandler();
-    }
 }
 
 void SkinWidget::mousePressEvent(QMouseEvent* event) {
@@ -90,8 +86,7 @@ void SkinWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void SkinWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    QPointer<SkinWidget> self(this);
-    ++m_handlerDepth;
+    const HandlerScope scope(this);
     if (event->buttons() == Qt::NoButton) {
         m_qtGrab = false;
     }
@@ -99,20 +94,16 @@ void SkinWidget::mouseReleaseEvent(QMouseEvent* event) {
         s_capture = nullptr;
     }
     release(event->button(), event->position().toPoint());
-    if (self) {
-        finishHandler();
-    }
 }
 
 void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    QPointer<SkinWidget> self(this);
-    ++m_handlerDepth;
+    const HandlerScope scope(this);
     if (event->buttons() == Qt::NoButton) {
         dropStaleGrab();
     }
     pointerMove(event->position().toPoint(), event->buttons());
-    if (!self) {
+    if (!scope.alive()) {
         return;
     }
     // While a button is held Qt sends every move here and holds back enter/leave until the
@@ -123,9 +114,6 @@ void SkinWidget::mouseMoveEvent(QMouseEvent* event) {
         setPointerInside(under == this);
     } else if (event->buttons() == Qt::NoButton) {
         setPointerInside(true);
-    }
-    if (self) {
-        finishHandler();
     }
 }
 

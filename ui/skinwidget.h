@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class QPainter;
@@ -61,6 +62,24 @@ class SkinWidget : public QWidget {
     void setPointerInside(bool inside);
     void finishHandler();
     void dropStaleGrab();
+
+    // Closes a handler's scope also when the handler throws (the application shows the error
+    // and goes on), so that a leave held back during the handler is not lost for good.
+    class HandlerScope {
+      public:
+        explicit HandlerScope(SkinWidget* w) : m_widget(w) { ++w->m_handlerDepth; }
+        ~HandlerScope() {
+            if (m_widget) {
+                m_widget->finishHandler();
+            }
+        }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+        [[nodiscard]] bool alive() const { return !m_widget.isNull(); }
+
+      private:
+        QPointer<SkinWidget> m_widget;
+    };
     bool notices() const;
 
     QImage m_picture;

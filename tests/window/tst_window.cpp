@@ -490,6 +490,17 @@ class TestWindow : public QObject {
         bool later = false;
         QTimer::singleShot(0, [&] { later = true; });
         QTRY_VERIFY(later);
+
+        // A click handler that throws leaves no button stuck in its lit picture: the leave
+        // that follows still reaches it.
+        const auto thrower = connect(f->glGraphicButton3, &TglGraphicButton::OnClick,
+                                     [] { throw std::runtime_error("Clicked!"); });
+        QTest::mouseMove(win(), kHelp);
+        click(kHelp);
+        QTRY_COMPARE(seen.size(), std::size_t(3));
+        disconnect(thrower);
+        QTest::mouseMove(win(), kBackground);
+        QTRY_COMPARE(f->glGraphicButton3->state(), TglGraphicButton::State::passive);
     }
 
     // The close button: the window is gone, with its timer, before the process ends with 0,

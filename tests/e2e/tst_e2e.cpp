@@ -55,6 +55,12 @@ const QRect kImage1Rect(79, 175, 205, 121);    // the instructions picture
 const QRect kControls[] = {kButtonRect, QRect(504, 269, 42, 37), QRect(0, 252, 64, 56),
                            kImage1Rect, QRect(112, 144, 34, 38), kLabelRect};
 
+// Keeps a picture of the window beside the test, for people to look at.
+void saveShot(const QImage& window, const QString& name) {
+    QDir().mkpath(QStringLiteral(SEATRUSH_SHOTS_DIR));
+    window.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/") + name);
+}
+
 // The figures behind each check, for the log.
 void note(const QString& text) {
     qInfo().noquote() << text;
@@ -371,8 +377,7 @@ class Game {
         }
         const QImage window = screen.copy(*g);
         if (!saveAs.isEmpty()) {
-            QDir().mkpath(QStringLiteral(SEATRUSH_SHOTS_DIR));
-            window.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/") + saveAs);
+            saveShot(window, saveAs);
         }
         return window;
     }
@@ -512,6 +517,60 @@ class TestEndToEnd : public QObject {
         return {};
     }
 
+    // The window as it opens: in its place at its size, without a frame, showing Start. The
+    // shot of it, saved as shotName, is what later shots are compared with.
+    QString windowAtStart(const Game& game, const QString& shotName, QImage* idle) const {
+        const QRect wanted(620, 165, 550, 307);
+        QDeadlineTimer deadline(3000);
+        QRect g = game.geometry().value_or(QRect());
+        while (g != wanted && !deadline.hasExpired()) {
+            settle(50);
+            g = game.geometry().value_or(QRect());
+        }
+        if (g != wanted) {
+            return QStringLiteral("the window is at %1,%2 %3x%4, not at 620,165 550x307")
+                .arg(g.x())
+                .arg(g.y())
+                .arg(g.width())
+                .arg(g.height());
+        }
+        const QString title = game.windowName();
+        if (!title.contains(QStringLiteral("Seatrush"))) {
+            return QStringLiteral("the window's title is \"%1\"").arg(title);
+        }
+        // Start shows once the window has been painted.
+        QString detail;
+        deadline.setRemainingTime(5000);
+        for (;;) {
+            *idle = game.windowShot();
+            if (buttonShown(*idle, &detail) == QLatin1String("Start") || deadline.hasExpired()) {
+                break;
+            }
+            settle(100);
+        }
+        if (buttonShown(*idle, &detail) != QLatin1String("Start")) {
+            return QStringLiteral("the window does not show Start at start: ") + detail;
+        }
+        note(QStringLiteral("at start: ") + detail);
+        saveShot(*idle, shotName);
+        // No title bar or frame: the window's top rows, where no control lies, are the
+        // background picture's, pixel for pixel.
+        int equal = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 550; ++x) {
+                equal += idle->pixel(x, y) == background_.pixel(x, y) ? 1 : 0;
+            }
+        }
+        if (equal < 550 * 20 * 99 / 100) {
+            return QStringLiteral(
+                       "the top of the window is not the background picture: %1 of "
+                       "%2 pixels agree")
+                .arg(equal)
+                .arg(550 * 20);
+        }
+        return {};
+    }
+
     // Drags the window's plain background by delta as a user would; empty when the window has
     // moved by exactly the drag, else what happened.
     static QString dragBackground(const XSession& x, const Game& game, QPoint delta) {
@@ -590,36 +649,12 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
     game_ = &game;
 
     // --- the window at start
-    const QRect g0 = game.geometry().value_or(QRect());
-    E2E_CHECK(g0 == QRect(620, 165, 550, 307),
-              QStringLiteral("the window is at %1,%2 %3x%4, not at 620,165 550x307")
-                  .arg(g0.x())
-                  .arg(g0.y())
-                  .arg(g0.width())
-                  .arg(g0.height()));
-    E2E_CHECK(game.windowName().contains(QStringLiteral("Seatrush")),
-              QStringLiteral("the window's title is \"%1\"").arg(game.windowName()));
-    const QImage idle = game.windowShot(QStringLiteral("openbox-idle.png"));
-    E2E_CHECK(!idle.isNull(), "no screenshot of the window");
+    QImage idle;
     {
-        // No title bar or frame: the window's top rows are the background picture's, pixel for
-        // pixel.
-        int equal = 0;
-        for (int y = 0; y < 20; ++y) {
-            for (int x0 = 0; x0 < 550; ++x0) {
-                equal += idle.pixel(x0, y) == background_.pixel(x0, y) ? 1 : 0;
-            }
-        }
-        E2E_CHECK(equal >= 550 * 20 * 99 / 100,
-                  QStringLiteral("the top of the window is not the background picture: %1 of "
-                                 "%2 pixels agree")
-                      .arg(equal)
-                      .arg(550 * 20));
+        const QString atStart = windowAtStart(game, QStringLiteral("openbox-idle.png"), &idle);
+        E2E_CHECK(atStart.isEmpty(), atStart);
     }
     QString detail;
-    E2E_CHECK(buttonShown(idle, &detail) == QLatin1String("Start"),
-              QStringLiteral("the window does not show Start at start: ") + detail);
-    note(QStringLiteral("at start: ") + detail);
     E2E_CHECK(player.status() == kStopped, "the player is not Stopped before the game");
 
     // --- Start: the music plays and Stop takes Start's place
@@ -641,12 +676,14 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
     const qint64 stretchMs = sinceStart.elapsed();
     QElapsedTimer sincePause;
     sincePause.start();
-    E2E_CHECK(stretchMs >= 9000,
+    // The timer keeps its rhythm when the game starts: the first of at least ten ticks may
+    // come at once.
+    E2E_CHECK(stretchMs >= 8000,
               QStringLiteral("the music was paused after %1 ms, before the shortest stretch")
                   .arg(stretchMs));
     const QImage first = waitForCountdown(game, idle, 3000);
     E2E_CHECK(!first.isNull(), "no countdown within 3 s of the pause");
-    first.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/openbox-countdown.png"));
+    saveShot(first, QStringLiteral("openbox-countdown.png"));
     note(QStringLiteral("paused after %1 ms of music; countdown with %2 new white pixels")
              .arg(stretchMs)
              .arg(countdownPixels(first, idle)));
@@ -743,6 +780,7 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
                 }
             }
             if (turned >= 20) {
+                saveShot(w, QStringLiteral("openbox-link-pointed.png"));
                 break;
             }
             settle(100);
@@ -796,18 +834,12 @@ void TestEndToEnd::withoutWindowManagerOrPlayer() {
     E2E_CHECK(game.start(), game.error());
     game_ = &game;
 
-    const QRect g0 = game.geometry().value_or(QRect());
-    E2E_CHECK(g0 == QRect(620, 165, 550, 307),
-              QStringLiteral("the window is at %1,%2 %3x%4, not at 620,165 550x307")
-                  .arg(g0.x())
-                  .arg(g0.y())
-                  .arg(g0.width())
-                  .arg(g0.height()));
-    const QImage idle = game.windowShot(QStringLiteral("bare-idle.png"));
+    QImage idle;
+    {
+        const QString atStart = windowAtStart(game, QStringLiteral("bare-idle.png"), &idle);
+        E2E_CHECK(atStart.isEmpty(), atStart);
+    }
     QString detail;
-    E2E_CHECK(buttonShown(idle, &detail) == QLatin1String("Start"),
-              QStringLiteral("the window does not show Start at start: ") + detail);
-    note(QStringLiteral("at start: ") + detail);
 
     // Start with nobody to hear it: the game runs all the same.
     E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Start");
@@ -820,11 +852,11 @@ void TestEndToEnd::withoutWindowManagerOrPlayer() {
     E2E_CHECK(
         !countdown.isNull(),
         QStringLiteral("no countdown within %1 s of the start").arg(sinceStart.elapsed() / 1000.0));
-    countdown.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/bare-countdown.png"));
+    saveShot(countdown, QStringLiteral("bare-countdown.png"));
     note(QStringLiteral("countdown %1 ms after the start, with %2 new white pixels")
              .arg(sinceStart.elapsed())
              .arg(countdownPixels(countdown, idle)));
-    E2E_CHECK(sinceStart.elapsed() >= 9000,
+    E2E_CHECK(sinceStart.elapsed() >= 8000,
               QStringLiteral("the countdown showed %1 ms after the start, before the shortest "
                              "stretch")
                   .arg(sinceStart.elapsed()));

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-#include <memory>
 #include <optional>
 
 #include "player_fixture.h"
@@ -146,6 +145,9 @@ double glyphMatch(const QImage& window, const QRect& button, const QImage& glyph
 
 // The pixels of the countdown's area that are bright white now and were not before the game.
 int countdownPixels(const QImage& window, const QImage& idle) {
+    if (window.isNull() || idle.isNull()) {
+        return 0;
+    }
     int n = 0;
     for (int y = kCountdownArea.top(); y <= kCountdownArea.bottom(); ++y) {
         for (int x = kCountdownArea.left(); x <= kCountdownArea.right(); ++x) {
@@ -221,9 +223,7 @@ class XSession {
     }
 
     QString error() const { return error_; }
-    QString display() const { return display_; }
     QProcessEnvironment environment() const { return env_; }
-    QString dir() const { return dir_.path(); }
     QString log(const QString& name) const {
         QFile f(dir_.path() + QLatin1Char('/') + name);
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
@@ -314,16 +314,19 @@ class Game {
             return false;
         }
         QDeadlineTimer deadline(20000);
+        QStringList ids;
         while (!deadline.hasExpired() && proc_.running()) {
-            const QStringList ids = visibleWindows();
+            ids = visibleWindows();
             if (ids.size() == 1) {
                 window_ = ids.first();
                 return true;
             }
             settle(50);
         }
-        error_ = proc_.running() ? QStringLiteral("no window of the game showed within 20 s")
-                                 : QStringLiteral("the game ended before showing its window");
+        error_ =
+            proc_.running()
+                ? QStringLiteral("the game showed %1 windows, not its one, in 20 s").arg(ids.size())
+                : QStringLiteral("the game ended before showing its window");
         return false;
     }
 
@@ -332,7 +335,6 @@ class Game {
         QFile f(logFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
     }
-    bool running() const { return proc_.running(); }
 
     // The game's visible top-level windows (its main window, and any message box).
     QStringList visibleWindows() const {
@@ -440,6 +442,12 @@ class TestEndToEnd : public QObject {
 
     // Which button the Start/Stop place shows: "Start", "Stop" or "neither", with the scores.
     QString buttonShown(const QImage& window, QString* detail = nullptr) const {
+        if (window.isNull()) {
+            if (detail != nullptr) {
+                *detail = QStringLiteral("no screenshot of the window");
+            }
+            return QStringLiteral("neither");
+        }
         const double start = qMax(glyphMatch(window, kButtonRect, startPassive_, stopPassive_),
                                   glyphMatch(window, kButtonRect, startActive_, stopActive_));
         const double stop = qMax(glyphMatch(window, kButtonRect, stopPassive_, startPassive_),
@@ -487,6 +495,9 @@ class TestEndToEnd : public QObject {
                    int* plainRight) const {
         *linkLeft = *plainLeft = 10000;
         *linkRight = *plainRight = -1;
+        if (window.isNull()) {
+            return;
+        }
         for (int y = kLabelRect.top(); y <= kLabelRect.bottom(); ++y) {
             for (int x = kLabelRect.left(); x <= kLabelRect.right(); ++x) {
                 const QRgb c = window.pixel(x, y);
@@ -669,7 +680,8 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
     note(QStringLiteral("after Start: ") + detail);
 
     // --- within 25 s the music pauses and the countdown shows
-    E2E_CHECK(player.waitForStatus(kPaused, 26000),
+    // The longest stretch is 24 ticks; a little more for the poll.
+    E2E_CHECK(player.waitForStatus(kPaused, static_cast<int>(26000 - sinceStart.elapsed())),
               QStringLiteral("the player is %1, not Paused, %2 s after the start")
                   .arg(player.status())
                   .arg(sinceStart.elapsed() / 1000.0));
@@ -774,7 +786,7 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
         do {
             const QImage w = game.windowShot();
             turned = 0;
-            for (int y = kLabelRect.top(); y <= kLabelRect.bottom(); ++y) {
+            for (int y = kLabelRect.top(); y <= kLabelRect.bottom() && !w.isNull(); ++y) {
                 for (int x0 = linkLeft; x0 <= linkRight; ++x0) {
                     turned += yellow(w.pixel(x0, y)) && !yellow(plain.pixel(x0, y)) ? 1 : 0;
                 }
@@ -848,7 +860,9 @@ void TestEndToEnd::withoutWindowManagerOrPlayer() {
     E2E_CHECK(waitForButton(game, QStringLiteral("Stop"), &detail),
               QStringLiteral("Stop does not show after the click on Start: ") + detail);
     note(QStringLiteral("after Start: ") + detail);
-    const QImage countdown = waitForCountdown(game, idle, 27000);
+    // The longest stretch is 24 ticks, the first digit comes one tick later.
+    const QImage countdown =
+        waitForCountdown(game, idle, static_cast<int>(27000 - sinceStart.elapsed()));
     E2E_CHECK(
         !countdown.isNull(),
         QStringLiteral("no countdown within %1 s of the start").arg(sinceStart.elapsed() / 1000.0));

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     QStringList files{QStringLiteral("background.bmp"), QStringLiteral("instructions.bmp")};
     for (const char* button : {"start", "stop", "close", "help"}) {
         for (const char* state : {"active", "passive", "passive"}) {
-            files << QStringLiteral("%1_%2.bmp").arg(QLatin1StringView(button),
-                                                     QLatin1StringView(state));
+            files << QStringLiteral("%1_%2.bmp")
+                         .arg(QLatin1StringView(button), QLatin1StringView(state));
         }
     }
 
@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
         qimageMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         // Untimed: both read everything, and the same amount of it.
         long long skinPixels = 0, filePixels = 0;
-        for (const QImage* i : {&skin.background, &skin.instructions, &skin.start.active,
-                                &skin.start.passive, &skin.start.pushed, &skin.stop.active,
-                                &skin.stop.passive, &skin.stop.pushed, &skin.close.active,
-                                &skin.close.passive, &skin.close.pushed, &skin.help.active,
-                                &skin.help.passive, &skin.help.pushed}) {
+        for (const QImage* i :
+             {&skin.background, &skin.instructions, &skin.start.active, &skin.start.passive,
+              &skin.start.pushed, &skin.stop.active, &skin.stop.passive, &skin.stop.pushed,
+              &skin.close.active, &skin.close.passive, &skin.close.pushed, &skin.help.active,
+              &skin.help.passive, &skin.help.pushed}) {
             skinPixels += qsizetype(i->width()) * i->height();
         }
         for (const QImage& i : images) {
@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
         }
         pixels = skinPixels;
     }
-    std::printf("skin_ms=%.4f qimage_ms=%.4f pictures=%lld pixels=%lld rounds=%d\n",
-                median(skinMs), median(qimageMs), static_cast<long long>(files.size()), pixels,
-                rounds);
+    std::printf("skin_ms=%.4f qimage_ms=%.4f pictures=%lld pixels=%lld rounds=%d\n", median(skinMs),
+                median(qimageMs), static_cast<long long>(files.size()), pixels, rounds);
     return 0;
 }

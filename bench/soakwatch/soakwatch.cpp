@@ -41,10 +41,11 @@ struct Sample {
 
 QString playbackStatus() {
     QDBusMessage get = QDBusMessage::createMethodCall(
-        QStringLiteral("org.mpris.MediaPlayer2.audacious"), QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.mpris.MediaPlayer2.audacious"),
+        QStringLiteral("/org/mpris/MediaPlayer2"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get.setArguments({QStringLiteral("org.mpris.MediaPlayer2.Player"),
-                      QStringLiteral("PlaybackStatus")});
+    get.setArguments(
+        {QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("PlaybackStatus")});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 1000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         return QStringLiteral("unreachable");
@@ -67,9 +68,9 @@ long rssKiB(qint64 pid) {
 
 int openFds(qint64 pid) {
     const QDir fd(QStringLiteral("/proc/%1/fd").arg(pid));
-    return fd.exists() ? int(fd.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
-                                 .size())
-                       : -1;
+    return fd.exists()
+               ? int(fd.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size())
+               : -1;
 }
 
 std::vector<Command> readCommands(const QString& path) {
@@ -107,8 +108,8 @@ QString statusAt(const std::vector<Change>& changes, qint64 t) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr,
-                     "usage: soakwatch GAME_PID SECONDS MONITOR_LOG [RSS_GROWTH_KIB [FD_GROWTH]]\n");
+        std::fprintf(
+            stderr, "usage: soakwatch GAME_PID SECONDS MONITOR_LOG [RSS_GROWTH_KIB [FD_GROWTH]]\n");
         return 2;
     }
     const qint64 pid = QByteArray(argv[1]).toLongLong();
@@ -144,6 +145,17 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         QThread::msleep(100);
+    }
+    // And one more at the end, unless the last minute's was just taken.
+    if (!gameGone && clock.elapsed() - minute * 60'000LL > 5'000) {
+        const Sample last{minute + 1, rssKiB(pid), openFds(pid)};
+        if (last.rssKiB < 0) {
+            gameGone = true;
+        } else {
+            samples.push_back(last);
+            std::printf("end       : RSS %6ld KiB, %3d fds, %zu status changes\n", last.rssKiB,
+                        last.fds, changes.size() - 1);
+        }
     }
     const qint64 ended = QDateTime::currentMSecsSinceEpoch();
     // dbus-monitor writes each call as it sees it; give the last line a moment.
@@ -244,22 +256,25 @@ int main(int argc, char** argv) {
         rssGrowth = rssMax - samples.front().rssKiB;
         fdGrowth = fdMax - samples.front().fds;
         if (rssGrowth > rssBound) {
-            failures << QStringLiteral("RSS grew by %1 KiB (bound %2)").arg(rssGrowth).arg(rssBound);
+            failures
+                << QStringLiteral("RSS grew by %1 KiB (bound %2)").arg(rssGrowth).arg(rssBound);
         }
         if (fdGrowth > fdBound) {
-            failures << QStringLiteral("descriptors grew by %1 (bound %2)").arg(fdGrowth).arg(fdBound);
+            failures
+                << QStringLiteral("descriptors grew by %1 (bound %2)").arg(fdGrowth).arg(fdBound);
         }
     }
 
-    std::printf("%lld s watched: %zu commands, %d followed; %d stretches of music (%.2f to %.2f s), "
-                "%d pauses (%.2f to %.2f s)\n",
-                static_cast<long long>((ended - began) / 1000), commands.size(), followed, plays,
-                plays ? playMin : 0.0, playMax, pauses, pauses ? pauseMin : 0.0, pauseMax);
+    std::printf(
+        "%lld s watched: %zu commands, %d followed; %d stretches of music (%.2f to %.2f s), "
+        "%d pauses (%.2f to %.2f s)\n",
+        static_cast<long long>((ended - began) / 1000), commands.size(), followed, plays,
+        plays ? playMin : 0.0, playMax, pauses, pauses ? pauseMin : 0.0, pauseMax);
     if (!samples.empty()) {
-        std::printf("RSS %ld KiB at minute 1, largest growth %ld KiB (bound %ld); fds %d at minute "
-                    "1, largest growth %d (bound %d)\n",
-                    samples.front().rssKiB, rssGrowth, rssBound, samples.front().fds, fdGrowth,
-                    fdBound);
+        std::printf(
+            "RSS %ld KiB at minute 1, largest growth %ld KiB (bound %ld); fds %d at minute "
+            "1, largest growth %d (bound %d)\n",
+            samples.front().rssKiB, rssGrowth, rssBound, samples.front().fds, fdGrowth, fdBound);
     }
     for (const QString& f : std::as_const(failures)) {
         std::printf("FAIL: %s\n", qPrintable(f));

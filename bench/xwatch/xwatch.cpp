@@ -16,12 +16,12 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <poll.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,7 @@ double msSince(Clock::time_point t0) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: xwatch firstpaint LINGER_MS -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: xwatch firstpaint LINGER_MS -- PROGRAM [ARGS...]\n");
     return 2;
 }
 

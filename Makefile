@@ -35,6 +35,17 @@ skin:
 	cmake --build $(BUILD) --target skingen -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/skingen/skingen assets --preview $(BUILD)/skin-preview
 
+# The benchmark suite: a release build of its own (build-release), then one table of figures,
+# each beside its reference. Not part of make test.
+bench:
+	bench/run
+
+# A whole game against a real Audacious for SOAK_MINUTES, following every command and the
+# program's memory and descriptors. Not part of make test.
+SOAK_MINUTES ?= 30
+soak:
+	SOAK_MINUTES=$(SOAK_MINUTES) bench/soak
+
 # The picture reader under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS.
 fuzz:
 	scripts/install-deps test

@@ -5,6 +5,9 @@
 //       Spawns PROGRAM and prints the time from just before the spawn to the first drawing on
 //       the screen, then lets it run LINGER_MS more, ends it with SIGTERM and prints its peak
 //       resident set from the kernel's accounting:  firstpaint_ms=<f> maxrss_kb=<n>
+//   xwatch log SECONDS
+//       Prints every drawing on the screen for SECONDS, one line each, as it comes:
+//       <ms since the epoch> <x> <y> <width> <height>
 //
 // The display is $DISPLAY; nothing else may draw on it meanwhile (an Xvfb of its own).
 
@@ -79,11 +82,14 @@ struct Display {
     }
 
     // Waits up to timeoutMs for the next damage event; false on timeout or a broken display.
-    bool nextDamage(int timeoutMs) {
+    bool nextDamage(int timeoutMs, xcb_rectangle_t* area = nullptr) {
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) {
                 const bool isDamage = (ev->response_type & 0x7f) == damageEvent;
+                if (isDamage && area) {
+                    *area = reinterpret_cast<xcb_damage_notify_event_t*>(ev)->area;
+                }
                 std::free(ev);
                 if (isDamage) {
                     return true;
@@ -145,6 +151,32 @@ int firstPaint(int argc, char** argv) {
     return 0;
 }
 
+int logDamage(int argc, char** argv) {
+    if (argc != 3) {
+        return usage();
+    }
+    Display display;
+    if (!display.open()) {
+        std::fprintf(stderr, "xwatch: %s\n", display.error.c_str());
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(std::atoi(argv[2]));
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        xcb_rectangle_t r{};
+        if (left <= 0 || !display.nextDamage(static_cast<int>(left), &r)) {
+            return xcb_connection_has_error(display.conn) ? 1 : 0;
+        }
+        const auto now = std::chrono::duration<double, std::milli>(
+            std::chrono::system_clock::now().time_since_epoch());
+        std::printf("%.1f %d %d %d %d\n", now.count(), r.x, r.y, r.width, r.height);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +185,9 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "firstpaint") == 0) {
         return firstPaint(argc, argv);
+    }
+    if (std::strcmp(argv[1], "log") == 0) {
+        return logDamage(argc, argv);
     }
     return usage();
 }

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# The game window with its player hung (SIGSTOP, name still on the bus) from just after Start:
-# the help button keeps answering, each click shown or hidden on the screen within the channel's
-# bound plus one tick; the pause comes and its countdown runs on the screen tick by tick;
-# nothing is reported. After SIGCONT, Stop reaches the player. What the window draws is read
-# from the X server (xwatch log), the player's state from its own MPRIS status.
-#   window_hung_player.sh SEATRUSH XWATCH BOUND_MS
+# The real game window under a fault of its surroundings, from just after Start:
+#   hung     the player is hung (SIGSTOP, its name still on the bus); after SIGCONT, Stop
+#            reaches it
+#   killed   the player is killed, then started again during the pause and set playing by
+#            hand: the resuming "pause" reaches it
+#   busgone  the session bus's daemon is killed
+#   nobus    there is no session bus at all, from the start (and no dbus-launch to start one
+#            through X)
+# In each, the help button keeps answering, every click flipping the instructions picture on
+# the screen within the channel's bound plus one tick (one click lands on the tick that resumes
+# the music, while its "pause" goes out); the pause comes and its countdown runs on the screen
+# tick by tick; nothing is reported, and the close button ends the program with exit code 0.
+# What the window draws is read from the X server (xwatch log), the player's state from its
+# own MPRIS status.
+#   window_faults.sh MODE SEATRUSH XWATCH BOUND_MS
 set -euo pipefail
-GAME=$1
-XWATCH=$2
-BOUND_MS=$3
+MODE=$1
+GAME=$2
+XWATCH=$3
+BOUND_MS=$4
 ANSWER_MS=$((BOUND_MS + 1000))
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d /tmp/seatrush-winfault.XXXXXX)
@@ -55,23 +65,42 @@ countdown_updates() {
 }
 
 setup_env
-make_tone "$WORK/tone.wav" 120
-start_bus bus
-BUS=$BUS_ADDRESS
-start_audacious aud "$BUS" "$WORK/tone.wav"
+BUS=
+if [ "$MODE" != nobus ]; then
+  make_tone "$WORK/tone.wav" 120
+  start_bus bus
+  BUS=$BUS_ADDRESS
+  BUS_PID=$BG_PID
+  start_audacious aud "$BUS" "$WORK/tone.wav"
+fi
 start_xvfb x
 D=$XVFB_DISPLAY
 DISPLAY=$D spawn "$XWATCH" log 110 >"$WORK/damage.log"
 for _ in $(seq 50); do grep -q ready "$WORK/damage.log" && break; sleep 0.1; done
-DISPLAY=$D DBUS_SESSION_BUS_ADDRESS=$BUS spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
+if [ -n "$BUS" ]; then
+  DISPLAY=$D DBUS_SESSION_BUS_ADDRESS=$BUS spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
+else
+  DISPLAY=$D spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
+fi
 game=$BG_PID
 wait_window "$D"
 click "$D" "$START_X" "$START_Y"
-wait_status "$BUS" Playing || fail "Start did not start the player"
+if [ -n "$BUS" ]; then
+  wait_status "$BUS" Playing || fail "Start did not start the player"
+fi
 
-kill -STOP -- "-$AUD_PID"
+case $MODE in
+  hung) kill -STOP -- "-$AUD_PID" ;;
+  killed) stop_group "$AUD_PID" ;;
+  busgone)
+    kill -KILL "$BUS_PID"
+    wait "$BUS_PID" 2>/dev/null || true
+    ;;
+  nobus) ;;
+  *) fail "unknown mode $MODE" ;;
+esac
 hung=$(now_ms)
-echo "player hung at $hung"
+echo "$MODE from $hung"
 
 # help_click [RELEASE_AT]: a click on the help button (released at RELEASE_AT, ms since the
 # epoch, when given), which must flip the instructions picture on the screen within the bound
@@ -109,18 +138,31 @@ while (($(updates) < 1)); do
 done
 nine=$(countdown_updates "$hung" | head -n1)
 nine=${nine%.*}
-# The tick that resumes the music, nine ticks after the "9", sends "pause" to the hung player
-# and waits out the bound: one click is released just after it begins.
+if [ "$MODE" = killed ]; then
+  # Back during the pause, and set playing by hand, so that the next "pause" shows.
+  start_audacious aud2 "$BUS" "$WORK/tone.wav"
+  DBUS_SESSION_BUS_ADDRESS=$BUS timeout 5 gdbus call --session \
+    --dest org.mpris.MediaPlayer2.audacious --object-path /org/mpris/MediaPlayer2 \
+    --method org.mpris.MediaPlayer2.Player.Play >/dev/null
+  wait_status "$BUS" Playing || fail "the restarted player did not play"
+  (($(now_ms) < nine + 8000)) || fail "the player took too long to start again"
+fi
+# The tick that resumes the music, nine ticks after the "9", sends "pause" (to a hung player it
+# waits out the bound): one click is released just after it begins.
 while (($(now_ms) < nine + 7000)); do help_click; done
 help_click $((nine + 9000 + 20))
 during=$lag
+if [ "$MODE" = killed ]; then
+  wait_status "$BUS" Paused || fail "the restarted player did not get the resuming \"pause\""
+  echo "the restarted player got the next command"
+fi
 # Then until the label has shown its nine numbers and gone on the tick after the resume.
 while (($(updates) < 10)); do
   (($(now_ms) - nine < 15000)) || fail "the countdown did not run (only $(updates) updates)"
   help_click
 done
 echo "help clicks answered: $clicks, the slowest drawn after $slowest ms; the one during the"
-echo "resuming \"pause\" to the hung player after $during ms"
+echo "resuming \"pause\" after $during ms"
 
 # The numbers came one a tick (the last gap is the "1", up for two ticks).
 gaps=$(countdown_updates "$hung" | head -n 10 |
@@ -130,11 +172,22 @@ for g in $gaps; do
   ((g >= 700 && g <= 2 * 1000 + BOUND_MS)) || fail "the countdown stalled: gaps $gaps"
 done
 
-kill -CONT -- "-$AUD_PID"
-sleep 0.3
-click "$D" "$START_X" "$START_Y"
-wait_status "$BUS" Stopped || fail "after SIGCONT, Stop did not reach the player"
-echo "after SIGCONT, Stop reached the player"
+case $MODE in
+  hung | killed)
+    [ "$MODE" = hung ] && kill -CONT -- "-$AUD_PID"
+    sleep 0.3
+    click "$D" "$START_X" "$START_Y"
+    wait_status "$BUS" Stopped || fail "Stop did not reach the player"
+    echo "Stop reached the player"
+    ;;
+  *)
+    stopped=$(now_ms)
+    click "$D" "$START_X" "$START_Y"
+    sleep 1.2
+    [ -n "$(drawn_at "$START_X" "$START_Y" "$stopped" $((stopped + ANSWER_MS)))" ] ||
+      fail "Stop was not drawn"
+    ;;
+esac
 
 [ -s "$WORK/game.err" ] && fail "the game reported: $(head -c 500 "$WORK/game.err")"
 click "$D" $((620 + 504 + 21)) $((165 + 269 + 18))

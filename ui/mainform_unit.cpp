@@ -248,13 +248,13 @@ void TForm1::FormCreate(QObject*) {
 }
 
 // Qt's backing store already draws every repaint into an off-screen image and puts it on the
-// screen in one step. What is left is to skip the fills beneath the opaque background picture
-// when it covers the whole window.
+// screen in one step. What is left is to skip the form's own fill beneath the opaque background
+// picture when it covers the whole window. The picture itself is not marked opaque: Qt then
+// leaves it out of the form's repaint, and a repaint must draw the whole window.
 void TForm1::doubleBuffer() {
     const QImage& background = WndActImage1->picture();
     const bool covers = background.width() >= width() && background.height() >= height() &&
                         !background.hasAlphaChannel();
-    WndActImage1->setAttribute(Qt::WA_OpaquePaintEvent, covers);
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     setAttribute(Qt::WA_NoSystemBackground, covers);
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -319,6 +320,35 @@ class TestWindow : public QObject {
         QVERIFY(!f->ss->isVisible());
         painted.removeDuplicates();
         QCOMPARE(painted, (QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+    }
+
+    // Each repaint of the game draws the whole window at once: the background and every
+    // visible control are painted before the tick goes on, also when nothing changed.
+    void repaintDrawsTheWholeWindow() {
+        TForm1* f = open();
+        QVERIFY(f);
+        f->Timer1->setInterval(3600 * 1000);  // only the ticks this test gives
+        click(kStart);
+        QTest::qWait(50);  // let anything still pending be drawn first
+
+        struct PaintCount : QObject {
+            std::map<QString, int> counts;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint) {
+                    ++counts[o->objectName()];
+                }
+                return false;
+            }
+        } spy;
+        const std::vector<QWidget*> shown{f->WndActImage1,     f->btn_stop, f->btn_close,
+                                          f->glGraphicButton3, f->Image1,   f->HTMLabel1};
+        for (QWidget* w : shown) {
+            w->installEventFilter(&spy);
+        }
+        emit f->Timer1->OnTimer();  // a playing tick: hide the (hidden) countdown and repaint
+        for (QWidget* w : shown) {
+            QVERIFY2(spy.counts[w->objectName()] >= 1, qPrintable(w->objectName()));
+        }
     }
 
     // A press belongs to the topmost visible control under it; the background gets only what

@@ -6,8 +6,7 @@
 
 namespace seatrush {
 
-// Stored by identifier, so the names (the misspelt atCornerBottonRight included) are part of
-// the stored form.
+// The names are those of the stored form, the misspelt atCornerBottonRight included.
 enum TClickTargets : std::uint8_t {
     atCaption,
     atBorderTop,
@@ -19,12 +18,6 @@ enum TClickTargets : std::uint8_t {
     atCornerBottonRight,
     atCornerBottomLeft,
     atNone,
-};
-
-inline constexpr const char* kClickTargetNames[] = {
-    "atCaption",          "atBorderTop",      "atBorderRight",   "atBorderBottom",
-    "atBorderLeft",       "atCornerTopRight", "atCornerTopLeft", "atCornerBottonRight",
-    "atCornerBottomLeft", "atNone",
 };
 
 // The window system's hit-test code for a target. The pairing of edges with codes does not

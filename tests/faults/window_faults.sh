@@ -11,8 +11,9 @@
 # the screen within the channel's bound plus one tick (one click lands on the tick that resumes
 # the music, while its "pause" goes out); the pause comes and its countdown runs on the screen
 # tick by tick; nothing is reported, and the close button ends the program with exit code 0.
-# What the window draws is read from the X server (xwatch log), the player's state from its
-# own MPRIS status.
+# What the window draws is read from the X server: when it draws from the xwatch log (each tick
+# draws the whole window), what it shows from the screen's pixels, sampled all along; the
+# player's state from its own MPRIS status.
 #   window_faults.sh MODE SEATRUSH XWATCH BOUND_MS
 set -euo pipefail
 MODE=$1
@@ -30,6 +31,9 @@ fail() {
   echo "FAIL: $*"
   echo "--- the last drawing seen (ms, x, y, w, h):"
   tail -n 15 "$WORK/damage.log" || true
+  echo "--- the last samples of the screen (ms from, to, white pixels of the countdown, their"
+  echo "    shape, the picture's colour):"
+  tail -n 15 "$WORK/screen.log" || true
   exit 1
 }
 now_ms() { date +%s%3N; }
@@ -40,28 +44,76 @@ HELP_Y=$((165 + 280))
 # A point of the instructions picture that no other control covers.
 PIC_X=$((620 + 180))
 PIC_Y=$((165 + 235))
-# The countdown label's top-left corner.
+# The countdown label's top-left corner, and the part of it its white digits take, above the
+# instructions picture.
 SS_X=$((620 + 112))
 SS_Y=$((165 + 144))
+SS_W=34
+SS_H=31
 
 # pixel X Y: the colour on the screen there.
 pixel() {
   DISPLAY=$D import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
 }
 
-# drawn_at X Y FROM TO: the first drawing containing (X, Y) between the two times, or nothing.
-drawn_at() {
-  awk -v x="$1" -v y="$2" -v a="$3" -v b="$4" \
-    '$1 >= a && $1 <= b && x >= $2 && x < $2 + $4 && y >= $3 && y < $3 + $5 { print $1; exit }' \
-    "$WORK/damage.log"
+# sample_screen CROP_W CROP_H CROP_X CROP_Y LABEL_W LABEL_H PIC_DX PIC_DY: until ended, a crop
+# of the screen now and again, one line each:
+#   <ms before> <ms after> <white pixels in the label's part> <their shape> <picture's colour>
+# The shape is a hash of where the white pixels are: it tells one digit from another.
+sample_screen() {
+  local a out
+  while :; do
+    a=$(date +%s%3N)
+    out=$(import -window root -crop "$1x$2+$3+$4" -depth 8 txt:- 2>/dev/null |
+      awk -v w="$5" -v h="$6" -v px="$7" -v py="$8" '
+        /^#/ { next }
+        { split($1, c, /[,:]/); x = c[1] + 0; y = c[2] + 0
+          if (x == px && y == py) colour = $3
+          if (x < w && y < h && $3 == "#FFFFFF") {
+            white++; shape = (shape * 31 + x * 64 + y + 1) % 1000000007 } }
+        END { printf "%d %d %s\n", white, shape, colour == "" ? "-" : colour }')
+    echo "$a $(date +%s%3N) $out"
+    sleep 0.1
+  done
 }
-# countdown_updates FROM: times of the drawings of the countdown label alone (not of the
-# picture beneath it), one per burst.
-countdown_updates() {
-  awk -v x="$SS_X" -v y="$SS_Y" -v px="$PIC_X" -v py="$PIC_Y" -v a="$1" '
-    $1 >= a && x + 2 >= $2 && x + 2 < $2 + $4 && y + 2 >= $3 && y + 2 < $3 + $5 &&
-      !(px >= $2 && px < $2 + $4 && py >= $3 && py < $3 + $5) {
-      if ($1 - last > 200) print $1; last = $1 }' "$WORK/damage.log"
+export -f sample_screen
+
+# tick_drawings: the times of the drawings of the whole window, which the ticks make.
+tick_drawings() {
+  awk '$2 == 620 && $3 == 165 && $4 == 550 && $5 == 307 { print $1 }' "$WORK/damage.log"
+}
+# countdown_changes FROM: each change of what the label's part shows since FROM, one a line:
+#   <time of the tick's drawing that made it, or ?> <shape, or none when no digit shows>
+countdown_changes() {
+  awk -v a="$1" '
+    FILENAME == ARGV[1] { tick[++n] = $1; next }
+    NF == 5 && $1 >= a && $5 != "-" {
+      state = $3 == 0 ? "none" : $4
+      if (seen && state != prev) {
+        # Between the last sample of the old look and the first of the new (a little slack for
+        # the log being written after the drawing).
+        d = "?"
+        for (i = 1; i <= n; i++) if (tick[i] > from && tick[i] <= $2 + 100) { d = tick[i]; break }
+        print d, state
+      }
+      seen = 1; prev = state; from = $1
+    }' <(tick_drawings) "$WORK/screen.log"
+}
+# flip_drawn AT COLOUR: the time of the drawing that first put a colour other than COLOUR at
+# the picture's point after AT, or nothing while the screen has not shown it.
+flip_drawn() {
+  awk -v at="$1" -v old="$2" -v x="$PIC_X" -v y="$PIC_Y" '
+    FILENAME == ARGV[1] { if (x >= $2 && x < $2 + $4 && y >= $3 && y < $3 + $5) d[++n] = $1; next }
+    NF == 5 && $5 != "-" {
+      if ($2 < at || $5 == old) { from = $1; next }
+      lo = from > at ? from : at
+      for (i = 1; i <= n; i++) if (d[i] >= lo && d[i] <= $2 + 100) { print d[i]; exit }
+      print "?"; exit
+    }' "$WORK/damage.log" "$WORK/screen.log"
+}
+# look X Y W H: a hash of what the screen shows there.
+look() {
+  DISPLAY=$D import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
 }
 
 setup_env
@@ -84,6 +136,9 @@ else
 fi
 game=$BG_PID
 wait_window "$D"
+DISPLAY=$D spawn bash -c 'sample_screen "$@"' sample_screen $((PIC_X - SS_X + 1)) \
+  $((PIC_Y - SS_Y + 1)) "$SS_X" "$SS_Y" "$SS_W" "$SS_H" $((PIC_X - SS_X)) $((PIC_Y - SS_Y)) \
+  >"$WORK/screen.log"
 click "$D" "$START_X" "$START_Y"
 if [ -n "$BUS" ]; then
   wait_status "$BUS" Playing || fail "Start did not start the player"
@@ -104,7 +159,8 @@ echo "$MODE from $hung"
 
 # help_click [RELEASE_AT]: a click on the help button (released at RELEASE_AT, ms since the
 # epoch, when given), which must flip the instructions picture on the screen within the bound
-# plus a tick. Sets lag to the ms from the release to the drawing.
+# plus a tick. Sets lag to the ms from the release to the drawing that flipped it (a tick's
+# drawing of the whole window, when that came first).
 before=$(pixel "$PIC_X" "$PIC_Y")
 slowest=0
 clicks=0
@@ -120,23 +176,30 @@ help_click() {
   DISPLAY=$D xdotool mouseup 1 sleep 0.05 mousemove 5 5
   sleep 1.2
   local shown after
-  shown=$(drawn_at "$PIC_X" "$PIC_Y" "$at" $((at + ANSWER_MS)))
-  [ -n "$shown" ] || fail "a help click at $at was not drawn within $ANSWER_MS ms"
+  shown=$(flip_drawn "$at" "$before")
+  while [ -z "$shown" ] && (($(now_ms) < at + ANSWER_MS + 500)); do
+    sleep 0.05
+    shown=$(flip_drawn "$at" "$before")
+  done
+  [ -n "$shown" ] || fail "a help click at $at left the picture as it was on the screen"
+  [ "$shown" != "?" ] || fail "a help click at $at flipped the picture with no drawing seen"
   after=$(pixel "$PIC_X" "$PIC_Y")
   [ "$after" != "$before" ] || fail "a help click at $at left the picture as it was ($after)"
   before=$after
   lag=$(awk -v a="$at" -v b="$shown" 'BEGIN { printf "%d", b - a }')
+  ((lag <= ANSWER_MS)) || fail "a help click at $at was drawn only after $lag ms"
   ((lag > slowest)) && slowest=$lag
   clicks=$((clicks + 1))
 }
-updates() { countdown_updates "$hung" | wc -l; }
+updates() { countdown_changes "$hung" | wc -l; }
 
 # Clicks every 1.5 s until the pause shows its first number (at most 24 ticks of music).
 while (($(updates) < 1)); do
   (($(now_ms) - hung < 30000)) || fail "no countdown within 30 s of Start"
   help_click
 done
-nine=$(countdown_updates "$hung" | head -n1)
+nine=$(countdown_changes "$hung" | head -n1 | awk '{ print $1 }')
+[ "$nine" != "?" ] || fail "the countdown came on the screen with no tick's drawing"
 nine=${nine%.*}
 if [ "$MODE" = killed ]; then
   # Back during the pause, and set playing by hand, so that the next "pause" shows.
@@ -158,18 +221,41 @@ if [ "$MODE" = killed ]; then
 fi
 # Then until the label has shown its nine numbers and gone on the tick after the resume.
 while (($(updates) < 10)); do
-  (($(now_ms) - nine < 15000)) || fail "the countdown did not run (only $(updates) updates)"
+  (($(now_ms) - nine < 15000)) ||
+    fail "the countdown did not run (only $(updates) changes on the screen)"
   help_click
 done
 echo "help clicks answered: $clicks, the slowest drawn after $slowest ms; the one during the"
 echo "resuming \"pause\" after $during ms"
 
-# The numbers came one a tick (the last gap is the "1", up for two ticks).
-gaps=$(countdown_updates "$hung" | head -n 10 |
-  awk 'NR > 1 { printf "%d ", $1 - prev } { prev = $1 }')
+# The numbers came one a tick, each a digit of its own, and went (the "1" is up for two ticks:
+# the resume does not draw, the tick after it hides the countdown).
+countdown_changes "$hung" | head -n 10 >"$WORK/countdown"
+states=$(awk '{ printf "%s ", $2 }' "$WORK/countdown")
+! grep -q '^?' "$WORK/countdown" || fail "the countdown changed with no tick's drawing: $states"
+awk 'NR < 10 && ($2 == "none" || seen[$2]++) { bad = 1 } NR == 10 && $2 != "none" { bad = 1 }
+  END { exit bad }' "$WORK/countdown" ||
+  fail "the countdown did not show nine digits of their own and then go: $states"
+gaps=$(awk 'NR > 1 { printf "%d ", $1 - prev } { prev = $1 }' "$WORK/countdown")
 echo "countdown drawn at intervals (ms): $gaps"
 for g in $gaps; do
   ((g >= 700 && g <= 2 * 1000 + BOUND_MS)) || fail "the countdown stalled: gaps $gaps"
+done
+last=${gaps% }
+last=${last##* }
+((last >= 1500)) || fail "the countdown went on the resume, not on the tick after it: gaps $gaps"
+one=$(sed -n 9p "$WORK/countdown" | awk '{ print $1 }')
+gone=$(sed -n 10p "$WORK/countdown" | awk '{ print $1 }')
+# Every tick of the countdown drew a new digit, and the ticks kept coming through the pause,
+# from the last tick of the music before it to the one that hid the countdown.
+drawn=$(tick_drawings | awk -v a="$nine" -v b="$one" '$1 >= a && $1 <= b' | wc -l)
+((drawn == 9)) || fail "the ticks drew $drawn times while the countdown showed nine digits"
+ticks=$(tick_drawings | awk -v a="$nine" -v b="$gone" '
+  $1 < a { last = $1 } $1 >= a && $1 <= b { if (last != "") print last; last = ""; print $1 }' |
+  awk 'NR > 1 { printf "%d ", $1 - prev } { prev = $1 }')
+echo "ticks drawn through the pause at intervals (ms): $ticks"
+for g in $ticks; do
+  ((g >= 700 && g <= 2 * 1000 + BOUND_MS)) || fail "the ticks stalled: gaps $ticks"
 done
 
 case $MODE in
@@ -181,11 +267,11 @@ case $MODE in
     echo "Stop reached the player"
     ;;
   *)
-    stopped=$(now_ms)
+    # Every tick draws the button too: what tells is its look, Stop before and Start after.
+    shows=$(look 657 216 197 92)
     click "$D" "$START_X" "$START_Y"
     sleep 1.2
-    [ -n "$(drawn_at "$START_X" "$START_Y" "$stopped" $((stopped + ANSWER_MS)))" ] ||
-      fail "Stop was not drawn"
+    [ "$(look 657 216 197 92)" != "$shows" ] || fail "Stop was not drawn"
     ;;
 esac
 

@@ -181,7 +181,8 @@ help_click() {
     sleep 0.05
     shown=$(flip_drawn "$at" "$before")
   done
-  [ -n "$shown" ] || fail "a help click at $at left the picture as it was on the screen"
+  [ -n "$shown" ] ||
+    fail "a help click at $at did not flip the picture on the screen within $((ANSWER_MS + 500)) ms"
   [ "$shown" != "?" ] || fail "a help click at $at flipped the picture with no drawing seen"
   after=$(pixel "$PIC_X" "$PIC_Y")
   [ "$after" != "$before" ] || fail "a help click at $at left the picture as it was ($after)"

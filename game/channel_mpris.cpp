@@ -52,7 +52,7 @@ bool isUnreachable(const QDBusMessage& reply) {
 }
 
 QVariant unwrap(const QDBusMessage& reply) {
-    const QVariant first = reply.arguments().value(0);
+    QVariant first = reply.arguments().value(0);
     if (first.canConvert<QDBusVariant>()) {
         return qvariant_cast<QDBusVariant>(first).variant();
     }

@@ -61,21 +61,22 @@ void TglGraphicButton::draw(QPainter& painter) {
         return;
     }
     // The mask follows the picture: a replaced picture (new cache key) gets its own key colour.
-    if (m_maskedKey != glyph.cacheKey()) {
+    const int slot = static_cast<int>(m_state);
+    if (m_maskedKey[slot] != glyph.cacheKey()) {
         const QRgb key = keyColour(glyph);
         QImage masked = glyph.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < glyph.height(); ++y) {
+        for (int y = 0; y < masked.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-            for (int x = 0; x < glyph.width(); ++x) {
-                if (glyph.pixel(x, y) == key) {
+            for (int x = 0; x < masked.width(); ++x) {
+                if (line[x] == key) {
                     line[x] = 0;
                 }
             }
         }
-        m_masked = masked;
-        m_maskedKey = glyph.cacheKey();
+        m_masked[slot] = masked;
+        m_maskedKey[slot] = glyph.cacheKey();
     }
-    painter.drawImage(QPoint(0, 0), m_masked);
+    painter.drawImage(QPoint(0, 0), m_masked[slot]);
 }
 
 void TglGraphicButton::press(Qt::MouseButton button, QPoint, bool doubleClickSecondPress) {

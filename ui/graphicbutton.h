@@ -64,10 +64,11 @@ class TglGraphicButton : public SkinWidget {
     bool m_pressed = false;
     bool m_clickPending = false;
 
-    // The picture with its key-coloured pixels made see-through, for the picture it was made
-    // from (by cache key), so a replaced picture gets its own key colour.
-    mutable QImage m_masked;
-    mutable qint64 m_maskedKey = -1;
+    // Each state's picture with its key-coloured pixels made see-through, for the picture it
+    // was made from (by cache key): a replaced picture gets its own key colour, and hovering
+    // back and forth does not mask anew.
+    mutable QImage m_masked[3];
+    mutable qint64 m_maskedKey[3] = {-1, -1, -1};
 };
 
 }  // namespace seatrush

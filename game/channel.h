@@ -15,6 +15,11 @@ class PlayerChannel {
     // Delivers one command id to the player found by the last lookUp(), returning once the
     // player has handled it, or after the channel's bound. Reports nothing.
     virtual void deliver(std::uint16_t commandId) = 0;
+    // A game begins (before its first word) and ends (after its last word). A channel that
+    // chooses among several players keeps its choice in between and chooses afresh at the next
+    // beginning; one that looks its player up on every call has nothing to do here.
+    virtual void gameBegins() {}
+    virtual void gameEnds() {}
 };
 
 // The channel of the platform this build is for.

@@ -35,6 +35,7 @@ void GameController::startClick(Sender sender) {
     ticks_left_ = kMinStretch + draws_.draw();
     // The window shows Stop before the player hears anything.
     fx_.repaint();
+    fx_.gameBegins();
     fx_.send("stop");
     fx_.send("play");
 }
@@ -48,6 +49,7 @@ void GameController::stopClick(Sender sender) {
     fx_.hidePressed(sender);
     fx_.showStart();
     fx_.send("stop");
+    fx_.gameEnds();
     fx_.hideCountdown();
     fx_.repaint();
 }

@@ -34,6 +34,10 @@ class GameEffects {
     virtual void timerOff() = 0;
     // Repaints the whole window at once, before the handler goes on.
     virtual void repaint() = 0;
+    // Where a game begins (before the start's first word) and ends (after the stop's word):
+    // passed on to the player channel, which may hold its choice of player in between.
+    virtual void gameBegins() {}
+    virtual void gameEnds() {}
 };
 
 // The one random number of the game: a whole number spread uniformly over 0..14.

@@ -1,15 +1,17 @@
 #pragma once
-// The window's pictures in their stored form, and reading them.
+// The window's pictures in their stored form, and reading them, with no toolkit: both hosts and
+// the tests get the same plain pixels.
 //
 // A picture control's data: one length byte, the picture type's class name, a 32-bit
 // little-endian byte count, then a bitmap file of exactly that many bytes.
 // A glyph's data: the count, then the bitmap file.
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QImage>
-#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace seatrush::skin {
 
@@ -19,29 +21,43 @@ class PictureError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A decoded picture: width x height pixels, top row first, each 0xFFRRGGBB (always opaque: the
+// only transparency of the window is an image button's key colour).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
+    // (x, y) must lie inside the picture.
+    [[nodiscard]] std::uint32_t pixel(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    // The bottom-left pixel, which an image button leaves out; 0 for an empty picture.
+    [[nodiscard]] std::uint32_t keyColour() const { return empty() ? 0 : pixel(0, height - 1); }
+};
+
 // The class names of the picture types that read as bitmaps, compared exactly.
 inline constexpr const char* kBitmapTypes[] = {"TBitmap", "TPNGImage"};
 
-// `data` is the whole property. An unknown class name gives a null image and no error (the rest
-// is not read); a count of 0 gives a null image. Everything else throws PictureError: data cut
-// short, bytes left after the bitmap file, a payload not starting with "BM" ("Bitmap image is not
-// valid"), and a bitmap whose header contradicts its size or asks for what is not supported
-// (compressed rows, more than 16384 pixels a side or 2^24 in all). Uncompressed 1-, 4-, 8-, 16-,
-// 24- and 32-bit files read, bottom-up or top-down; the image comes back as RGB32 (ARGB32 if the
-// file has alpha).
-QImage readPictureData(QByteArrayView data);
-QImage readGlyphData(QByteArrayView data);
+using Bytes = std::span<const std::uint8_t>;
+
+// `data` is the whole property. An unknown class name gives an empty picture and no error (the
+// rest is not read); a count of 0 gives an empty picture. Everything else throws PictureError.
+Picture readPictureData(Bytes data);
+Picture readGlyphData(Bytes data);
 
 struct ButtonPictures {
-    QImage active;
-    QImage passive;
-    QImage pushed;
+    Picture active;
+    Picture passive;
+    Picture pushed;
 };
 
 // Everything the window shows, read once from the embedded skin through the readers above.
 struct Skin {
-    QImage background;    // 550 x 309
-    QImage instructions;  // 205 x 121
+    Picture background;    // 550 x 309
+    Picture instructions;  // 205 x 121
     ButtonPictures start;
     ButtonPictures stop;
     ButtonPictures close;
@@ -52,6 +68,6 @@ struct Skin {
 Skin loadSkin();
 // The same from a folder holding the stored pictures under the embedded names
 // (background.picture, instructions.picture, start_active.glyph, ...): for tests.
-Skin loadSkinFrom(const QString& folder);
+Skin loadSkinFrom(const std::string& folder);
 
 }  // namespace seatrush::skin

@@ -1,133 +1,97 @@
 #include "graphicbutton.h"
 
-#include <QPainter>
-#include <QPointer>
+#include <utility>
 
-namespace seatrush {
+namespace seatrush::ui {
 
-TglGraphicButton::TglGraphicButton(QWidget* parent) : SkinWidget(parent) {}
-
-void TglGraphicButton::setGlyph(int index, const QImage& glyph) {
-    m_glyphs[index] = glyph;
-    update();
+void TglGraphicButton::setGlyph(int index, skin::Picture glyph) {
+    glyphs_[index] = std::move(glyph);
+    if (Visible()) {
+        host().invalidate(boundsRect());
+    }
 }
 
-void TglGraphicButton::setGlyphPassive(const QImage& glyph) {
-    setGlyph(0, glyph);
+void TglGraphicButton::setGlyphPassive(skin::Picture glyph) {
+    setGlyph(0, std::move(glyph));
 }
-void TglGraphicButton::setGlyphActive(const QImage& glyph) {
-    setGlyph(1, glyph);
+void TglGraphicButton::setGlyphActive(skin::Picture glyph) {
+    setGlyph(1, std::move(glyph));
 }
-void TglGraphicButton::setGlyphPushed(const QImage& glyph) {
-    setGlyph(2, glyph);
+void TglGraphicButton::setGlyphPushed(skin::Picture glyph) {
+    setGlyph(2, std::move(glyph));
 }
 
 void TglGraphicButton::setTransparent(bool on) {
-    m_transparent = on;
-    update();
-}
-
-const QImage& TglGraphicButton::currentGlyph() const {
-    return m_glyphs[static_cast<int>(m_state)];
-}
-
-QRgb TglGraphicButton::keyColour(const QImage& picture) {
-    if (picture.isNull()) {
-        return 0;
+    transparent_ = on;
+    if (Visible()) {
+        host().invalidate(boundsRect());
     }
-    return picture.pixel(0, picture.height() - 1);
 }
 
-bool TglGraphicButton::isOver(QPoint pos) const {
-    const QImage& glyph = currentGlyph();
-    if (!glyph.rect().contains(pos)) {
+const skin::Picture& TglGraphicButton::currentGlyph() const {
+    return glyphs_[static_cast<int>(state_)];
+}
+
+bool TglGraphicButton::isOver(Point pos) const {
+    const skin::Picture& glyph = currentGlyph();
+    if (pos.x < 0 || pos.y < 0 || pos.x >= glyph.width || pos.y >= glyph.height) {
         return false;
     }
-    return glyph.pixel(pos) != keyColour(glyph);
+    return glyph.pixel(pos.x, pos.y) != glyph.keyColour();
 }
 
-void TglGraphicButton::drawNow() {
-    // Hidden, it draws nothing; Qt's repaint() does nothing then.
-    repaint();
+void TglGraphicButton::draw(Canvas& canvas) const {
+    const skin::Picture& glyph = currentGlyph();
+    if (!glyph.empty()) {
+        canvas.drawPicture(boundsRect().topLeft(), glyph, transparent_);
+    }
 }
 
-void TglGraphicButton::draw(QPainter& painter) {
-    const QImage& glyph = currentGlyph();
-    if (glyph.isNull()) {
-        return;
-    }
-    if (!m_transparent) {
-        painter.drawImage(QPoint(0, 0), glyph);
-        return;
-    }
-    // The mask follows the picture: a replaced picture (new cache key) gets its own key colour.
-    const int slot = static_cast<int>(m_state);
-    if (m_maskedKey[slot] != glyph.cacheKey()) {
-        const QRgb key = keyColour(glyph);
-        QImage masked = glyph.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < masked.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-            for (int x = 0; x < masked.width(); ++x) {
-                if (line[x] == key) {
-                    line[x] = 0;
-                }
-            }
-        }
-        m_masked[slot] = masked;
-        m_maskedKey[slot] = glyph.cacheKey();
-    }
-    painter.drawImage(QPoint(0, 0), m_masked[slot]);
-}
-
-void TglGraphicButton::press(Qt::MouseButton button, QPoint, bool doubleClickSecondPress) {
-    if (button != Qt::LeftButton) {
+void TglGraphicButton::mouseDown(MouseButton button, TShiftState shift, Point) {
+    if (button != MouseButton::left) {
         return;
     }
     // A double-click's second press pushes like any press but starts no click of its own.
-    if (!doubleClickSecondPress) {
-        m_clickPending = true;
+    if ((shift & ssDouble) == 0) {
+        clickPending_ = true;
     }
-    if (m_state == State::passive) {
+    if (state_ == State::passive) {
         return;
     }
-    m_state = State::pushed;
-    m_pressed = true;
+    state_ = State::pushed;
+    pressed_ = true;
     drawNow();
 }
 
-void TglGraphicButton::release(Qt::MouseButton button, QPoint pos) {
-    if (button == Qt::LeftButton) {
-        const bool pending = m_clickPending;
-        m_clickPending = false;
-        if (pending && rect().contains(pos)) {
-            // The handler may take the button away (the close button ends the program).
-            QPointer<TglGraphicButton> self(this);
-            emit OnClick();
-            if (!self) {
-                return;
-            }
+void TglGraphicButton::mouseUp(MouseButton button, TShiftState, Point pos) {
+    if (button == MouseButton::left) {
+        const bool pending = clickPending_;
+        clickPending_ = false;
+        const bool inside = pos.x >= 0 && pos.y >= 0 && pos.x < Width() && pos.y < Height();
+        if (pending && inside && OnClick) {
+            OnClick(this);
         }
     }
-    m_state = m_state == State::pushed ? State::active : State::passive;
-    m_pressed = false;
+    state_ = state_ == State::pushed ? State::active : State::passive;
+    pressed_ = false;
     drawNow();
 }
 
-void TglGraphicButton::pointerMove(QPoint pos, Qt::MouseButtons) {
+void TglGraphicButton::mouseMove(TShiftState, Point pos) {
     if (!isOver(pos)) {
-        m_state = State::passive;
+        state_ = State::passive;
     } else {
-        m_state = m_pressed ? State::pushed : State::active;
+        state_ = pressed_ ? State::pushed : State::active;
     }
     drawNow();
 }
 
-void TglGraphicButton::leave() {
-    if (m_state == State::passive) {
+void TglGraphicButton::mouseLeave() {
+    if (state_ == State::passive) {
         return;
     }
-    m_state = State::passive;
+    state_ = State::passive;
     drawNow();
 }
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

@@ -3,72 +3,54 @@
 // left button holds it. Pixels of the key colour (the bottom-left pixel of the picture being
 // drawn) are left out of the drawing and do not count as part of the button.
 
-#include <QImage>
-#include <QRgb>
+#include <functional>
 
-#include "skinwidget.h"
+#include "control.h"
+#include "picture.h"
 
-namespace seatrush {
+namespace seatrush::ui {
 
-class TglGraphicButton : public SkinWidget {
-    Q_OBJECT
-    Q_PROPERTY(QImage GlyphPassive READ GlyphPassive WRITE setGlyphPassive)
-    Q_PROPERTY(QImage GlyphActive READ GlyphActive WRITE setGlyphActive)
-    Q_PROPERTY(QImage GlyphPushed READ GlyphPushed WRITE setGlyphPushed)
-    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+class TglGraphicButton : public TControl {
   public:
     enum class State { passive, active, pushed };
-    Q_ENUM(State)
 
-    explicit TglGraphicButton(QWidget* parent = nullptr);
+    using TControl::TControl;
 
-    const QImage& GlyphPassive() const { return m_glyphs[0]; }
-    const QImage& GlyphActive() const { return m_glyphs[1]; }
-    const QImage& GlyphPushed() const { return m_glyphs[2]; }
-    void setGlyphPassive(const QImage& glyph);
-    void setGlyphActive(const QImage& glyph);
-    void setGlyphPushed(const QImage& glyph);
-
-    bool Transparent() const { return m_transparent; }
+    [[nodiscard]] const skin::Picture& GlyphPassive() const { return glyphs_[0]; }
+    [[nodiscard]] const skin::Picture& GlyphActive() const { return glyphs_[1]; }
+    [[nodiscard]] const skin::Picture& GlyphPushed() const { return glyphs_[2]; }
+    void setGlyphPassive(skin::Picture glyph);
+    void setGlyphActive(skin::Picture glyph);
+    void setGlyphPushed(skin::Picture glyph);
+    [[nodiscard]] bool Transparent() const { return transparent_; }
     void setTransparent(bool on);
 
-    State state() const { return m_state; }
-    bool pressedFlag() const { return m_pressed; }
-    bool clickPending() const { return m_clickPending; }
-
+    [[nodiscard]] State state() const { return state_; }
+    [[nodiscard]] bool pressedFlag() const { return pressed_; }
+    [[nodiscard]] bool clickPending() const { return clickPending_; }
     // The picture of the current state.
-    const QImage& currentGlyph() const;
+    [[nodiscard]] const skin::Picture& currentGlyph() const;
     // Whether pos (own coordinates) lies on a pixel of the current picture that is not
     // key-coloured.
-    bool isOver(QPoint pos) const;
-    // The bottom-left pixel of a picture; 0 for an empty one.
-    static QRgb keyColour(const QImage& picture);
+    [[nodiscard]] bool isOver(Point pos) const;
 
-  signals:
-    void OnClick();
+    // Raised by a left click; the handler may end the program or hide the button.
+    std::function<void(TObject* Sender)> OnClick;
 
-  protected:
-    void press(Qt::MouseButton button, QPoint pos, bool doubleClickSecondPress) override;
-    void release(Qt::MouseButton button, QPoint pos) override;
-    void pointerMove(QPoint pos, Qt::MouseButtons buttons) override;
-    void leave() override;
-    void draw(QPainter& painter) override;
+    void mouseDown(MouseButton button, TShiftState shift, Point pos) override;
+    void mouseUp(MouseButton button, TShiftState shift, Point pos) override;
+    void mouseMove(TShiftState shift, Point pos) override;
+    void mouseLeave() override;
+    void draw(Canvas& canvas) const override;
 
   private:
-    void setGlyph(int index, const QImage& glyph);
-    void drawNow();
+    void setGlyph(int index, skin::Picture glyph);
 
-    QImage m_glyphs[3];
-    bool m_transparent = true;
-    State m_state = State::passive;
-    bool m_pressed = false;
-    bool m_clickPending = false;
-
-    // Each state's picture with its key-coloured pixels made see-through, for the picture it
-    // was made from (by cache key): a replaced picture gets its own key colour, and hovering
-    // back and forth does not mask anew.
-    mutable QImage m_masked[3];
-    mutable qint64 m_maskedKey[3] = {-1, -1, -1};
+    skin::Picture glyphs_[3];
+    bool transparent_ = true;
+    State state_ = State::passive;
+    bool pressed_ = false;
+    bool clickPending_ = false;
 };
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

@@ -1,91 +1,83 @@
 #include "htmlabel.h"
 
-#include <QDesktopServices>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QUrl>
+#include <utility>
 
-namespace seatrush {
+namespace seatrush::ui {
 
-THTMLabel::THTMLabel(const QString& linkTarget, const QString& linkText, QWidget* parent)
-    : SkinWidget(parent), m_target(linkTarget), m_text(linkText) {
-    setCursor(Qt::ArrowCursor);
+THTMLabel::THTMLabel(TForm& owner, std::string linkTarget, std::string linkText)
+    : TControl(owner), target_(std::move(linkTarget)), text_(std::move(linkText)) {}
+
+void THTMLabel::setFont(FontSpec font) {
+    font_ = std::move(font);
+    host().invalidate(boundsRect());
 }
 
-void THTMLabel::setLinkTarget(const QString& target) {
-    m_target = target;
+void THTMLabel::setURLColor(Colour colour) {
+    urlColour_ = colour;
+    host().invalidate(boundsRect());
 }
 
-void THTMLabel::setLinkText(const QString& text) {
-    m_text = text;
-    update();
+void THTMLabel::setHoverFontColor(Colour colour) {
+    hoverColour_ = colour;
+    host().invalidate(boundsRect());
 }
 
-void THTMLabel::setURLColor(const QColor& colour) {
-    m_urlColor = colour;
-    update();
+Rect THTMLabel::linkRect() const {
+    const Size prefix = host().measureText(kPrefix, font_);
+    const Size link = host().measureText(text_, font_);
+    return Rect{prefix.width, 0, link.width, link.height}.intersected(
+        {0, 0, Width(), Height()});
 }
 
-void THTMLabel::setHoverFontColor(const QColor& colour) {
-    m_hoverColor = colour;
-    update();
-}
-
-QRect THTMLabel::linkRect() const {
-    const QFontMetrics metrics(font());
-    const QRect text(metrics.horizontalAdvance(prefixText()), 0, metrics.horizontalAdvance(m_text),
-                     metrics.height());
-    return text.intersected(rect());
-}
-
-void THTMLabel::draw(QPainter& painter) {
+void THTMLabel::draw(Canvas& canvas) const {
     // No background: what lies beneath shows around the text.
-    const QFontMetrics metrics(font());
-    const int baseline = metrics.ascent();
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPoint(0, baseline), prefixText());
-
-    QFont linkFont = font();
-    linkFont.setUnderline(m_hover);
-    painter.setFont(linkFont);
-    painter.setPen(m_hover ? m_hoverColor : m_urlColor);
-    painter.drawText(QPoint(metrics.horizontalAdvance(prefixText()), baseline), m_text);
+    const Point at = boundsRect().topLeft();
+    canvas.drawText(at, kPrefix, font_, textColour_);
+    FontSpec linkFont = font_;
+    linkFont.underline = hover_;
+    const Size prefix = host().measureText(kPrefix, font_);
+    canvas.drawText({at.x + prefix.width, at.y}, text_, linkFont,
+                    hover_ ? hoverColour_ : urlColour_);
 }
 
 void THTMLabel::setHover(bool on) {
-    if (on != m_hover) {
-        m_hover = on;
-        setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (on == hover_) {
+        return;
     }
+    hover_ = on;
 }
 
-void THTMLabel::pointerMove(QPoint pos, Qt::MouseButtons) {
-    const QRect link = linkRect();
-    const bool wasOn = m_hover;
+Cursor THTMLabel::cursorAt(Point pos) const {
+    return linkRect().contains(pos) ? Cursor::hand : Cursor::arrow;
+}
+
+// Every move over the link, and the move that leaves it, redraws the link's area.
+void THTMLabel::mouseMove(TShiftState, Point pos) {
+    const Rect link = linkRect();
+    const bool wasOn = hover_;
     setHover(link.contains(pos));
-    if (m_hover || wasOn) {
-        repaint(link);
+    if (hover_ || wasOn) {
+        host().repaintNow(link.translated(boundsRect().topLeft()));
     }
 }
 
-void THTMLabel::leave() {
-    if (m_hover) {
+void THTMLabel::mouseLeave() {
+    if (hover_) {
         setHover(false);
-        repaint(linkRect());
+        host().repaintNow(linkRect().translated(boundsRect().topLeft()));
     }
 }
 
-void THTMLabel::press(Qt::MouseButton, QPoint pos, bool) {
+void THTMLabel::mouseDown(MouseButton, TShiftState, Point pos) {
     if (!linkRect().contains(pos)) {
         return;
     }
-    if (m_target.contains(QLatin1String("://")) || m_target.contains(QLatin1String("mailto:"))) {
+    if (target_.find("://") != std::string::npos || target_.find("mailto:") != std::string::npos) {
         // What the desktop makes of the address is not looked at.
-        QDesktopServices::openUrl(QUrl(m_target));
-    } else {
-        emit OnAnchorClick(m_target);
+        host().openUrl(target_);
+    } else if (OnAnchorClick) {
+        OnAnchorClick(this, target_);
     }
 }
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

@@ -1,55 +1,54 @@
 #pragma once
 // The credit line: "powered by: " in the control's font and window-text colour, then one link.
 // The link is drawn plain in URLColor, and underlined in HoverFontColor while the pointer is on
-// it. A press of any button on the link opens its target when that is a web or mail address.
+// it, with the hand pointer. A press of any button on the link opens its target when that is a
+// web or mail address.
 
-#include <QColor>
-#include <QRect>
-#include <QString>
+#include <functional>
+#include <string>
 
-#include "skinwidget.h"
+#include "control.h"
 
-namespace seatrush {
+namespace seatrush::ui {
 
-class THTMLabel : public SkinWidget {
-    Q_OBJECT
+class THTMLabel : public TControl {
   public:
-    THTMLabel(const QString& linkTarget, const QString& linkText, QWidget* parent = nullptr);
+    THTMLabel(TForm& owner, std::string linkTarget, std::string linkText);
 
-    static QString prefixText() { return QStringLiteral("powered by: "); }
+    static constexpr std::string_view kPrefix = "powered by: ";
 
-    const QString& linkTarget() const { return m_target; }
-    const QString& linkText() const { return m_text; }
-    void setLinkTarget(const QString& target);
-    void setLinkText(const QString& text);
+    [[nodiscard]] const std::string& linkTarget() const { return target_; }
+    [[nodiscard]] const std::string& linkText() const { return text_; }
+    [[nodiscard]] const FontSpec& Font() const { return font_; }
+    void setFont(FontSpec font);
+    [[nodiscard]] Colour URLColor() const { return urlColour_; }
+    void setURLColor(Colour colour);
+    [[nodiscard]] Colour HoverFontColor() const { return hoverColour_; }
+    void setHoverFontColor(Colour colour);
 
-    QColor URLColor() const { return m_urlColor; }
-    QColor HoverFontColor() const { return m_hoverColor; }
-    void setURLColor(const QColor& colour);
-    void setHoverFontColor(const QColor& colour);
+    // Where the link's text lies, in the control's own coordinates.
+    [[nodiscard]] Rect linkRect() const;
+    [[nodiscard]] bool linkHovered() const { return hover_; }
 
-    // Where the link's text lies, in the control's coordinates.
-    QRect linkRect() const;
-    bool linkHovered() const { return m_hover; }
+    // Raised by a press on a link whose target the shell would not open.
+    std::function<void(TObject* Sender, const std::string& target)> OnAnchorClick;
 
-  signals:
-    // A press on a link whose target the shell would not open.
-    void OnAnchorClick(const QString& target);
-
-  protected:
-    void press(Qt::MouseButton button, QPoint pos, bool doubleClickSecondPress) override;
-    void pointerMove(QPoint pos, Qt::MouseButtons buttons) override;
-    void leave() override;
-    void draw(QPainter& painter) override;
+    void mouseDown(MouseButton button, TShiftState shift, Point pos) override;
+    void mouseMove(TShiftState shift, Point pos) override;
+    void mouseLeave() override;
+    [[nodiscard]] Cursor cursorAt(Point pos) const override;
+    void draw(Canvas& canvas) const override;
 
   private:
     void setHover(bool on);
 
-    QString m_target;
-    QString m_text;
-    QColor m_urlColor = Qt::white;
-    QColor m_hoverColor = Qt::yellow;
-    bool m_hover = false;
+    std::string target_;
+    std::string text_;
+    FontSpec font_;
+    Colour textColour_ = clWindowText;
+    Colour urlColour_ = clWhite;
+    Colour hoverColour_ = clYellow;
+    bool hover_ = false;
 };
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

@@ -1,78 +1,47 @@
 #pragma once
-// The main window: one borderless skinned window holding the game's controls, its one-second
-// timer and the game itself, which it binds to those controls.
+// The main window: the game's skinned window with its controls in their order, the one-second
+// timer, and the game itself, which it binds to those controls. No toolkit: a host per
+// platform shows it, feeds it the mouse and the timer, and paints it.
 
-#include <QIcon>
-#include <QLabel>
-#include <QObject>
-#include <QTimer>
-#include <QWidget>
-#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "channel.h"
 #include "controller.h"
+#include "form.h"
 #include "graphicbutton.h"
 #include "htmlabel.h"
+#include "image.h"
+#include "label.h"
 #include "picture.h"
 #include "remote.h"
-#include "skinwidget.h"
+#include "timer.h"
 #include "wndactimg.h"
 
-namespace seatrush {
+namespace seatrush::ui {
 
-// The program icon, from the program's own resources.
-QIcon mainIcon();
+// The window's place on the screen and its client size; without a border, the whole window.
+inline constexpr Rect kForm1Bounds{620, 165, 550, 307};
 
-// A timer with an on/off switch: switching it on while it runs leaves its rhythm alone,
-// switching it on while it is off starts a fresh interval, switching it off stops the ticks.
-class TTimer : public QObject {
-    Q_OBJECT
-  public:
-    explicit TTimer(QObject* owner = nullptr);
-
-    bool Enabled() const { return m_timer.isActive(); }
-    void setEnabled(bool on);
-    int Interval() const { return m_timer.interval(); }
-    // A running timer starts its interval afresh.
-    void setInterval(int ms);
-
-  signals:
-    void OnTimer();
-
-  private:
-    QTimer m_timer;
+// The credit link; the build sets both.
+struct CreditLink {
+    std::string target;
+    std::string text;
 };
+CreditLink defaultCreditLink();
 
-// A label that draws only its text, sizing itself to it with its left and top edges kept, and
-// keeping the presses that land on it.
-class TLabel : public QLabel {
-    Q_OBJECT
+// The window's font ("MS Sans Serif", 8 points) and the countdown's ("Old English Text MT",
+// 32 pixels, bold), each with the stand-in used where it is not installed.
+FontSpec windowFont();
+FontSpec countdownFont();
+
+class TForm1 final : public TForm {
   public:
-    explicit TLabel(QWidget* parent = nullptr);
-
-    QString Caption() const { return text(); }
-    void setCaption(const QString& caption);
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-class TForm1 : public QWidget {
-    Q_OBJECT
-  public:
-    // How the program's process ends once the window is gone; it must not come back in the
-    // program itself (std::exit), but a test's may.
-    using ProcessEnd = std::function<void(int exitCode)>;
-
-    // Creates the window with its controls and the game, runs the creation handler, and
-    // leaves the window hidden at its place. draws defaults to a clock-seeded generator; both
-    // references must outlive the window. The close button destroys the window with delete,
-    // so it must have been created with new.
-    TForm1(const skin::Skin& skin, PlayerChannel& channel, DrawSource* draws = nullptr,
-           QWidget* parent = nullptr);
+    // Creates the window with its controls and the game and runs the creation handler; the host
+    // shows it. draws defaults to a clock-seeded generator. Every reference must outlive the
+    // window.
+    TForm1(WindowHost& host, const skin::Skin& skin, PlayerChannel& channel,
+           DrawSource* draws = nullptr, CreditLink credit = defaultCreditLink());
     ~TForm1() override;
 
     // The controls, in the order of their creation, which is also their drawing order: each
@@ -82,39 +51,37 @@ class TForm1 : public QWidget {
     TglGraphicButton* btn_close;
     TTimer* Timer1;
     TglGraphicButton* glGraphicButton3;
-    SkinWidget* Image1;
+    TImage* Image1;
     TglGraphicButton* btn_stop;
     TLabel* ss;
     THTMLabel* HTMLabel1;
 
     // The event handlers, each taking the object that raised the event.
-    void FormCreate(QObject* Sender);
-    void btn_startClick(QObject* Sender);
-    // Ends the program: does not return to the event loop.
-    void btn_closeClick(QObject* Sender);
-    void glGraphicButton3Click(QObject* Sender);
-    void btn_stopClick(QObject* Sender);
-    void Timer1Timer(QObject* Sender);
+    void FormCreate(TObject* Sender);
+    void btn_startClick(TObject* Sender);
+    // Ends the program; the close comes at once: no input is handled after it.
+    void btn_closeClick(TObject* Sender);
+    void glGraphicButton3Click(TObject* Sender);
+    void btn_stopClick(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
 
     // The player remote.
     void controlwinamp(std::string_view word);
 
-    const GameController& game() const { return game_; }
-    void setProcessEnd(ProcessEnd end) { processEnd_ = std::move(end); }
+    [[nodiscard]] const GameController& game() const { return game_; }
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void timerTicked() override;
 
   private:
     class Effects;
 
-    void doubleBuffer();
-
+    std::unique_ptr<TTimer> timer_;
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<DrawSource> ownDraws_;
+    PlayerChannel& channel_;
     PlayerRemote remote_;
     GameController game_;
-    ProcessEnd processEnd_;
 };
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

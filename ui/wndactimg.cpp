@@ -1,31 +1,29 @@
 #include "wndactimg.h"
 
-#include <QGuiApplication>
+#include "form.h"
 
-#include "windowmove.h"
+namespace seatrush::ui {
 
-namespace seatrush {
-
-TWndActImage::TWndActImage(QWidget* owner) : SkinWidget(owner) {
-    m_ownMouseDown = [this](QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                            int X, int Y) { WndActImageMouseDown(Sender, Button, Shift, X, Y); };
-    OnMouseDown = m_ownMouseDown;
+TWndActImage::TWndActImage(TForm& owner) : TImage(owner) {
+    ownMouseDown_ = [this](TObject* Sender, MouseButton Button, TShiftState Shift, int X, int Y) {
+        WndActImageMouseDown(Sender, Button, Shift, X, Y);
+    };
+    OnMouseDown = ownMouseDown_;
 }
 
-void TWndActImage::press(Qt::MouseButton button, QPoint pos, bool) {
+void TWndActImage::mouseDown(MouseButton button, TShiftState shift, Point pos) {
     if (OnMouseDown) {
         // A copy: the handler may replace itself.
         const TMouseEvent handler = OnMouseDown;
-        handler(this, button, QGuiApplication::keyboardModifiers(), pos.x(), pos.y());
+        handler(this, button, shift, pos.x, pos.y);
     }
 }
 
 // Which button, where, and with which keys makes no difference: every press moves the window.
-void TWndActImage::WndActImageMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X,
-                                        int Y) {
-    // The window system's move takes the release; this control must not wait for it.
-    releaseCapture();
-    handPressToWindow(*this, mapToGlobal(QPoint(X, Y)), m_clickTarget, m_showWndContent);
+void TWndActImage::WndActImageMouseDown(TObject*, MouseButton, TShiftState, int, int) {
+    // The window system's move loop takes the rest of the press, the release included.
+    owner().releaseCapture();
+    host().handPressToWindowSystem(hitTestCode(clickTarget_), showWndContent_);
 }
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

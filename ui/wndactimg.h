@@ -3,45 +3,42 @@
 // window system as a press on the title bar (or, by choice, a sizing border or corner) of the
 // window that holds it, so that dragging the picture moves the window.
 
-#include <QObject>
 #include <functional>
 
 #include "clicktarget.h"
-#include "skinwidget.h"
+#include "image.h"
 
-namespace seatrush {
+namespace seatrush::ui {
 
-class TWndActImage : public SkinWidget {
-    Q_OBJECT
+class TWndActImage : public TImage {
   public:
-    // The shape of the picture control's mouse events: sender, button, modifiers, x, y (in the
-    // control's coordinates).
-    using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
-                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
+    // The shape of the picture control's mouse events: sender, button, keys, x, y (own
+    // coordinates).
+    using TMouseEvent =
+        std::function<void(TObject* Sender, MouseButton Button, TShiftState Shift, int X, int Y)>;
 
     // Installs the control's own mouse-down handler as OnMouseDown.
-    explicit TWndActImage(QWidget* owner = nullptr);
+    explicit TWndActImage(TForm& owner);
 
     // Plain stored values, read afresh at every press.
-    TClickTargets ClickTarget() const { return m_clickTarget; }
-    void setClickTarget(TClickTargets target) { m_clickTarget = target; }
-    bool ShowWndContent() const { return m_showWndContent; }
-    void setShowWndContent(bool on) { m_showWndContent = on; }
+    [[nodiscard]] TClickTargets ClickTarget() const { return clickTarget_; }
+    void setClickTarget(TClickTargets target) { clickTarget_ = target; }
+    [[nodiscard]] bool ShowWndContent() const { return showWndContent_; }
+    void setShowWndContent(bool on) { showWndContent_ = on; }
 
-    // Raised for every press: left, right and middle, and the second press of a double-click.
+    // Raised for every press: left, right and middle, and a double-click's second press.
     // Assigning another handler replaces the moving behaviour.
     TMouseEvent OnMouseDown;
 
-  protected:
-    void press(Qt::MouseButton button, QPoint pos, bool doubleClickSecondPress) override;
+    void mouseDown(MouseButton button, TShiftState shift, Point pos) override;
 
   private:
-    void WndActImageMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                              int X, int Y);
+    void WndActImageMouseDown(TObject* Sender, MouseButton Button, TShiftState Shift, int X,
+                              int Y);
 
-    TClickTargets m_clickTarget = atCaption;
-    bool m_showWndContent = false;
-    TMouseEvent m_ownMouseDown;
+    TClickTargets clickTarget_ = atCaption;
+    bool showWndContent_ = false;
+    TMouseEvent ownMouseDown_;
 };
 
-}  // namespace seatrush
+}  // namespace seatrush::ui

@@ -1,63 +1,86 @@
-#include <QFile>
-#include <QString>
-
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "embedded.h"
 #include "picture.h"
-
-// The resource lives in this static library; without the call its object file is not linked.
-static void initSkinResource() {
-    Q_INIT_RESOURCE(seatrush_skin);
-}
 
 namespace seatrush::skin {
 
 namespace {
 
-using Reader = QImage (*)(QByteArrayView);
+using Reader = Picture (*)(Bytes);
 
-// Each file is one stored picture property, made from the committed bitmap at build time.
-QImage load(const QString& folder, const char* name, Reader read) {
-    QFile file(folder + QLatin1Char('/') + QLatin1StringView(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw PictureError(std::string("Skin picture ") + name + " is missing");
+// `fetch(name, buffer)` gives the stored form of one picture, or nothing when there is none; it
+// may keep the bytes in `buffer`, which lives until the picture is read.
+template <class Fetch>
+Picture load(Fetch& fetch, const std::string& name, Reader read) {
+    std::vector<std::uint8_t> buffer;
+    const std::optional<Bytes> data = fetch(name, buffer);
+    if (!data) {
+        throw PictureError("Skin picture " + name + " is missing");
     }
-    const QByteArray data = file.readAll();
-    QImage image;
+    Picture picture;
     try {
-        image = read(data);
+        picture = read(*data);
     } catch (const PictureError& e) {
-        throw PictureError(std::string("Skin picture ") + name + ": " + e.what());
+        throw PictureError("Skin picture " + name + ": " + e.what());
     }
-    if (image.isNull()) {
-        throw PictureError(std::string("Skin picture ") + name + " is empty");
+    if (picture.empty()) {
+        throw PictureError("Skin picture " + name + " is empty");
     }
-    return image;
+    return picture;
 }
 
-ButtonPictures button(const QString& folder, const std::string& name) {
-    auto glyph = [&](const char* state) {
-        return load(folder, (name + "_" + state + ".glyph").c_str(), &readGlyphData);
+template <class Fetch>
+Skin loadAll(Fetch fetch) {
+    auto button = [&](const std::string& name) {
+        auto glyph = [&](const char* state) {
+            return load(fetch, name + "_" + state + ".glyph", &readGlyphData);
+        };
+        return ButtonPictures{glyph("active"), glyph("passive"), glyph("pushed")};
     };
-    return {glyph("active"), glyph("passive"), glyph("pushed")};
+    Skin skin;
+    skin.background = load(fetch, "background.picture", &readPictureData);
+    skin.instructions = load(fetch, "instructions.picture", &readPictureData);
+    skin.start = button("start");
+    skin.stop = button("stop");
+    skin.close = button("close");
+    skin.help = button("help");
+    return skin;
 }
 
 }  // namespace
 
-Skin loadSkinFrom(const QString& folder) {
-    Skin skin;
-    skin.background = load(folder, "background.picture", &readPictureData);
-    skin.instructions = load(folder, "instructions.picture", &readPictureData);
-    skin.start = button(folder, "start");
-    skin.stop = button(folder, "stop");
-    skin.close = button(folder, "close");
-    skin.help = button(folder, "help");
-    return skin;
+Skin loadSkinFrom(const std::string& folder) {
+    return loadAll(
+        [&](const std::string& name, std::vector<std::uint8_t>& buffer) -> std::optional<Bytes> {
+            const std::string path = folder + "/" + name;
+            std::ifstream in(path, std::ios::binary);
+            if (!in) {
+                return std::nullopt;
+            }
+            char chunk[65536];
+            while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+                buffer.insert(buffer.end(), chunk, chunk + in.gcount());
+            }
+            if (in.bad()) {
+                // A folder of that name, or a read error: nothing there to read as a picture.
+                throw PictureError("Skin picture " + name + " cannot be read from " + path);
+            }
+            return Bytes(buffer);
+        });
 }
 
 Skin loadSkin() {
-    initSkinResource();
-    return loadSkinFrom(QStringLiteral(":/seatrush/skin"));
+    return loadAll([](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
+        const Bytes stored = storedPicture(name);
+        if (stored.empty()) {
+            return std::nullopt;
+        }
+        return stored;
+    });
 }
 
 }  // namespace seatrush::skin

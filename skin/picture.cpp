@@ -1,19 +1,16 @@
 #include "picture.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QString>
-
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace seatrush::skin {
 
 namespace {
 
-// Larger than any window picture could sensibly be; also keeps the decoded RGB32 image, which
-// can be 32 times the size of a 1-bit file, within 64 MiB.
+// Larger than any window picture could sensibly be; also keeps the decoded picture, which can be
+// 32 times the size of a 1-bit file, within 64 MiB.
 constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
 
@@ -26,6 +23,12 @@ constexpr std::uint32_t kV5Header = 124;
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kBitfields = 3;
 
+// Where the channel masks of a bit-field bitmap lie: right after a plain info header, and at
+// the same place inside the later headers, which begin with the plain one.
+constexpr std::size_t kMasksAt = kFileHeaderSize + kInfoHeader;
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
 [[noreturn]] void fail(const std::string& why) {
     throw PictureError(why);
 }
@@ -34,36 +37,60 @@ std::string num(std::int64_t v) {
     return std::to_string(v);
 }
 
-std::uint32_t u32(QByteArrayView d, qsizetype at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + at;
+std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;
 }
-std::int32_t s32(QByteArrayView d, qsizetype at) {
-    return static_cast<std::int32_t>(u32(d, at));
-}
-std::uint16_t u16(QByteArrayView d, qsizetype at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + at;
+std::uint16_t le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
-std::int16_t s16(QByteArrayView d, qsizetype at) {
+
+// Every caller has checked that the bytes are there.
+std::uint32_t u32(Bytes d, std::size_t at) {
+    return le32(d.data() + at);
+}
+std::int32_t s32(Bytes d, std::size_t at) {
+    return static_cast<std::int32_t>(u32(d, at));
+}
+std::uint16_t u16(Bytes d, std::size_t at) {
+    return le16(d.data() + at);
+}
+std::int16_t s16(Bytes d, std::size_t at) {
     return static_cast<std::int16_t>(u16(d, at));
 }
 
-// Everything Qt's decoder will touch is checked here first, so that a broken file is refused
-// with a reason instead of coming back as a partly black picture (Qt stops quietly at the end of
-// the data) or as a read past a field the header claims.
-void checkBitmapFile(QByteArrayView file) {
-    const std::int64_t size = file.size();
+std::int64_t size(Bytes d) {
+    return static_cast<std::int64_t>(d.size());
+}
 
-    if (size < 18) {
-        fail("Bitmap file is truncated: " + num(size) +
+// What the header says, once it has been checked against the file.
+struct Layout {
+    int width = 0;
+    int rows = 0;
+    bool topDown = false;
+    unsigned bits = 0;
+    bool bitfields = false;
+    bool core = false;
+    std::size_t paletteAt = 0;
+    std::size_t colours = 0;  // entries in the colour table (1-, 4- and 8-bit only)
+    std::size_t pixelsAt = 0;
+    std::size_t stride = 0;
+};
+
+// Everything the decoder touches is checked here first, so that a broken file is refused with a
+// reason instead of coming back as a partly black picture or as a read past what the header
+// claims.
+Layout checkBitmapFile(Bytes file) {
+    const std::int64_t fileSize = size(file);
+
+    if (fileSize < 18) {
+        fail("Bitmap file is truncated: " + num(fileSize) +
              " bytes, but its file header and header size need 18");
     }
     const std::uint32_t fileSizeField = u32(file, 2);
-    if (fileSizeField != static_cast<std::uint64_t>(size)) {
+    if (fileSizeField != static_cast<std::uint64_t>(fileSize)) {
         fail("Bitmap file size field says " + num(fileSizeField) + " bytes, but the file has " +
-             num(size));
+             num(fileSize));
     }
     const std::uint32_t pixelOffset = u32(file, 10);
     const std::uint32_t headerSize = u32(file, 14);
@@ -71,9 +98,9 @@ void checkBitmapFile(QByteArrayView file) {
         headerSize != kV5Header) {
         fail("Bitmap header size " + num(headerSize) + " is not supported");
     }
-    if (kFileHeaderSize + headerSize > size) {
+    if (kFileHeaderSize + headerSize > fileSize) {
         fail("Bitmap file is truncated: its " + num(headerSize) + "-byte header needs " +
-             num(kFileHeaderSize + headerSize) + " bytes, the file has " + num(size));
+             num(kFileHeaderSize + headerSize) + " bytes, the file has " + num(fileSize));
     }
 
     const bool core = headerSize == kCoreHeader;
@@ -112,22 +139,21 @@ void checkBitmapFile(QByteArrayView file) {
         fail("Bitmap of " + num(width) + " x " + num(rows) + " pixels is too large");
     }
 
-    // The masks of a bit-field bitmap follow a plain info header; later headers hold them.
     const std::int64_t maskBytes = compression == kBitfields && headerSize == kInfoHeader ? 12 : 0;
-    std::int64_t paletteBytes = 0;
+    std::int64_t colours = 0;
     if (bits <= 8) {
         const std::int64_t maxColours = std::int64_t{1} << bits;
-        const std::int64_t colours = coloursUsed != 0 ? coloursUsed : maxColours;
+        colours = coloursUsed != 0 ? coloursUsed : maxColours;
         if (colours > maxColours) {
             fail("Bitmap colour table of " + num(colours) + " entries is too long for " +
                  num(bits) + " bits per pixel");
         }
-        paletteBytes = colours * (core ? 3 : 4);
     }
-    const std::int64_t headersEnd = kFileHeaderSize + headerSize + maskBytes + paletteBytes;
-    if (headersEnd > size) {
+    const std::int64_t paletteAt = kFileHeaderSize + headerSize + maskBytes;
+    const std::int64_t headersEnd = paletteAt + colours * (core ? 3 : 4);
+    if (headersEnd > fileSize) {
         fail("Bitmap file is truncated: its headers and colour table need " + num(headersEnd) +
-             " bytes, the file has " + num(size));
+             " bytes, the file has " + num(fileSize));
     }
     if (pixelOffset < headersEnd) {
         fail("Bitmap pixel offset " + num(pixelOffset) + " lies inside the headers, which end at " +
@@ -141,43 +167,144 @@ void checkBitmapFile(QByteArrayView file) {
              num(width) + " x " + num(rows) + " pixels at " + num(bits) + " bits need " +
              num(rowsBytes));
     }
-    if (pixelOffset > size || rowsBytes > size - pixelOffset) {
+    if (pixelOffset > fileSize || rowsBytes > fileSize - pixelOffset) {
         fail("Bitmap pixel rows are truncated: " + num(width) + " x " + num(rows) + " pixels at " +
              num(bits) + " bits need " + num(rowsBytes) + " bytes from offset " + num(pixelOffset) +
-             ", the file has " + num(size));
+             ", the file has " + num(fileSize));
     }
+
+    Layout l;
+    l.width = static_cast<int>(width);
+    l.rows = static_cast<int>(rows);
+    l.topDown = height < 0;
+    l.bits = bits;
+    l.bitfields = compression == kBitfields;
+    l.core = core;
+    l.paletteAt = static_cast<std::size_t>(paletteAt);
+    l.colours = static_cast<std::size_t>(colours);
+    l.pixelsAt = pixelOffset;
+    l.stride = static_cast<std::size_t>(stride);
+    return l;
 }
 
-QImage decodeBitmapFile(QByteArrayView file) {
+// One colour channel of a 16- or 32-bit pixel: the run of set bits at the bottom of its mask,
+// scaled to 0..255 (a mask wider than 8 bits keeps its top 8, an empty mask gives 0).
+class Channel {
+  public:
+    explicit Channel(std::uint32_t mask) {
+        if (mask == 0) {
+            return;
+        }
+        shift_ = std::countr_zero(mask);
+        width_ = std::countr_one(mask >> shift_);
+        if (width_ > 8) {
+            shift_ += width_ - 8;
+            width_ = 8;
+        }
+        max_ = (1u << width_) - 1;
+    }
+    [[nodiscard]] std::uint32_t operator()(std::uint32_t pixel) const {
+        if (max_ == 0) {
+            return 0;
+        }
+        const std::uint32_t v = (pixel >> shift_) & max_;
+        return (v * 255 + max_ / 2) / max_;
+    }
+
+  private:
+    int shift_ = 0;
+    int width_ = 0;
+    std::uint32_t max_ = 0;
+};
+
+std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return kOpaque | r << 16 | g << 8 | b;
+}
+
+Picture decodeRows(Bytes file, const Layout& l) {
+    Picture picture;
+    picture.width = l.width;
+    picture.height = l.rows;
+    picture.pixels.resize(static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.rows));
+    const auto width = static_cast<std::size_t>(l.width);
+
+    std::vector<std::uint32_t> palette;
+    if (l.bits <= 8) {
+        const std::size_t entry = l.core ? 3 : 4;
+        palette.reserve(l.colours);
+        for (std::size_t i = 0; i < l.colours; ++i) {
+            const std::size_t at = l.paletteAt + i * entry;
+            palette.push_back(rgb(file[at + 2], file[at + 1], file[at]));
+        }
+    }
+
+    std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    if (l.bits == 16) {
+        masks[0] = 0x7C00u;  // 5-5-5 unless the file says otherwise
+        masks[1] = 0x03E0u;
+        masks[2] = 0x001Fu;
+    }
+    if (l.bitfields) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            masks[i] = u32(file, kMasksAt + 4 * i);
+        }
+    }
+    const Channel red(masks[0]);
+    const Channel green(masks[1]);
+    const Channel blue(masks[2]);
+
+    for (int i = 0; i < l.rows; ++i) {
+        const int y = l.topDown ? i : l.rows - 1 - i;
+        const std::uint8_t* row = file.data() + l.pixelsAt + static_cast<std::size_t>(i) * l.stride;
+        std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+        switch (l.bits) {
+            case 24:
+                for (std::size_t x = 0; x < width; ++x) {
+                    out[x] = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                }
+                break;
+            case 16:
+            case 32:
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::uint32_t v = l.bits == 16 ? le16(row + 2 * x) : le32(row + 4 * x);
+                    out[x] = rgb(red(v), green(v), blue(v));
+                }
+                break;
+            default:  // 1, 4 or 8 bits: colour table indices, leftmost pixel in the high bits
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::size_t bit = x * l.bits;
+                    const unsigned shift = 8 - l.bits - static_cast<unsigned>(bit % 8);
+                    const std::size_t index = (row[bit / 8] >> shift) & ((1u << l.bits) - 1);
+                    if (index >= palette.size()) {
+                        fail("Bitmap pixel (" + num(static_cast<std::int64_t>(x)) + ", " + num(y) +
+                             ") uses colour " + num(static_cast<std::int64_t>(index)) +
+                             ", but the colour table ends at colour " +
+                             num(static_cast<std::int64_t>(palette.size()) - 1));
+                    }
+                    out[x] = palette[index];
+                }
+                break;
+        }
+    }
+    return picture;
+}
+
+Picture decodeBitmapFile(Bytes file) {
     if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') {
         fail("Bitmap image is not valid");
     }
-    checkBitmapFile(file);
-
-    // Qt's reader only; nothing else may guess at the data.
-    QByteArray bytes = QByteArray::fromRawData(file.data(), file.size());
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QImage image;
-    if (!reader.read(&image)) {
-        fail("Bitmap image could not be decoded: " + reader.errorString().toStdString());
-    }
-    // One pixel format for every picture, whatever the file's depth.
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                         : QImage::Format_RGB32);
+    return decodeRows(file, checkBitmapFile(file));
 }
 
 }  // namespace
 
-QImage readGlyphData(QByteArrayView data) {
+Picture readGlyphData(Bytes data) {
     if (data.size() < 4) {
-        fail("Bitmap data is truncated: its byte count needs 4 bytes, " + num(data.size()) +
+        fail("Bitmap data is truncated: its byte count needs 4 bytes, " + num(size(data)) +
              " are there");
     }
     const std::uint32_t count = u32(data, 0);
-    const std::int64_t after = data.size() - 4;
+    const std::int64_t after = size(data) - 4;
     if (count > after) {
         fail("Bitmap data is truncated: its byte count says " + num(count) + ", but " + num(after) +
              " bytes follow");
@@ -190,22 +317,23 @@ QImage readGlyphData(QByteArrayView data) {
     if (count == 0) {
         return {};
     }
-    return decodeBitmapFile(data.sliced(4));
+    return decodeBitmapFile(data.subspan(4));
 }
 
-QImage readPictureData(QByteArrayView data) {
-    if (data.isEmpty()) {
+Picture readPictureData(Bytes data) {
+    if (data.empty()) {
         fail("Picture data is empty: its class name length is missing");
     }
-    const qsizetype nameLength = static_cast<unsigned char>(data[0]);
+    const std::size_t nameLength = data[0];
     if (1 + nameLength > data.size()) {
-        fail("Picture data is truncated: its class name needs " + num(nameLength) + " bytes, " +
-             num(data.size() - 1) + " are there");
+        fail("Picture data is truncated: its class name needs " +
+             num(static_cast<std::int64_t>(nameLength)) + " bytes, " + num(size(data) - 1) +
+             " are there");
     }
-    const QByteArrayView name = data.sliced(1, nameLength);
+    const std::string_view name(reinterpret_cast<const char*>(data.data() + 1), nameLength);
     for (const char* type : kBitmapTypes) {
-        if (name == QByteArrayView(type)) {
-            return readGlyphData(data.sliced(1 + nameLength));
+        if (name == type) {
+            return readGlyphData(data.subspan(1 + nameLength));
         }
     }
     return {};  // no picture type of that name: the picture stays empty

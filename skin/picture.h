@@ -36,6 +36,8 @@ struct Picture {
     }
     // The bottom-left pixel, which an image button leaves out; 0 for an empty picture.
     [[nodiscard]] std::uint32_t keyColour() const { return empty() ? 0 : pixel(0, height - 1); }
+
+    friend bool operator==(const Picture&, const Picture&) = default;
 };
 
 // The class names of the picture types that read as bitmaps, compared exactly.
@@ -44,7 +46,13 @@ inline constexpr const char* kBitmapTypes[] = {"TBitmap", "TPNGImage"};
 using Bytes = std::span<const std::uint8_t>;
 
 // `data` is the whole property. An unknown class name gives an empty picture and no error (the
-// rest is not read); a count of 0 gives an empty picture. Everything else throws PictureError.
+// rest is not read); a count of 0 gives an empty picture. Everything else throws PictureError:
+// data cut short, bytes left after the bitmap file, a payload not starting with "BM" ("Bitmap
+// image is not valid"), and a bitmap whose header contradicts its size or asks for what is not
+// supported (compressed rows, more than 16384 pixels a side or 2^24 in all), or whose pixels use
+// colours past its colour table. Uncompressed 1-, 4-, 8-, 16-, 24- and 32-bit files read (16 and
+// 32 bits also with channel masks), bottom-up or top-down, with 12-, 40-, 108- or 124-byte
+// headers; an alpha channel is ignored.
 Picture readPictureData(Bytes data);
 Picture readGlyphData(Bytes data);
 

@@ -1,6 +1,10 @@
 // The reader of stored pictures, case by case: each row is the stored data and what reading it
-// must give (a picture with known pixels, an empty picture, or an error naming the fault).
+// must give (a picture with known pixels, an empty picture, or an error naming the fault). Every
+// picture that reads is also checked against what Qt's own reader makes of the same file.
 #include <QtTest>
+
+#include <QBuffer>
+#include <QImageReader>
 
 #include <climits>
 #include <cstdint>
@@ -9,6 +13,8 @@
 
 #include "picture.h"
 
+using seatrush::skin::Bytes;
+using seatrush::skin::Picture;
 using seatrush::skin::PictureError;
 using seatrush::skin::readGlyphData;
 using seatrush::skin::readPictureData;
@@ -195,6 +201,83 @@ QByteArray rows16(int w, int h, bool green6, QImage* expected) {
 
 enum class Reader { Picture, Glyph };
 
+Bytes bytes(const QByteArray& b) {
+    return {reinterpret_cast<const std::uint8_t*>(b.constData()),
+            static_cast<std::size_t>(b.size())};
+}
+
+Picture readAs(Reader reader, const QByteArray& data) {
+    return reader == Reader::Picture ? readPictureData(bytes(data)) : readGlyphData(bytes(data));
+}
+
+// The bitmap file inside stored data that has read.
+QByteArray bitmapFileOf(Reader reader, const QByteArray& data) {
+    const int skip = reader == Reader::Picture ? 1 + static_cast<unsigned char>(data[0]) + 4 : 4;
+    return data.mid(skip);
+}
+
+// The same file through Qt's own BMP reader; a null image when it refuses the file.
+QImage qtRead(const QByteArray& file) {
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image)) {
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QString hex(std::uint32_t c) {
+    return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+// Where `got` differs from `want` in the top `precision` bits of a channel (below 8 bits a
+// channel may be widened by a shift or by repeating its high bits), or an empty string.
+QString difference(const Picture& got, const QImage& want, int precision) {
+    if (QSize(got.width, got.height) != want.size()) {
+        return QStringLiteral("size %1 x %2, expected %3 x %4")
+            .arg(got.width)
+            .arg(got.height)
+            .arg(want.width())
+            .arg(want.height());
+    }
+    const int drop = 8 - precision;
+    auto top = [&](std::uint32_t c) {
+        return qRgb(qRed(c) >> drop, qGreen(c) >> drop, qBlue(c) >> drop);
+    };
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (top(got.pixel(x, y)) != top(want.pixel(x, y))) {
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(hex(got.pixel(x, y)), hex(want.pixel(x, y)));
+            }
+        }
+    }
+    return {};
+}
+
+// What every decoded picture must be: as many pixels as its sides say, each opaque.
+QString malformed(const Picture& p) {
+    if (p.width < 1 || p.height < 1 ||
+        p.pixels.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)) {
+        return QStringLiteral("%1 x %2 with %3 pixels")
+            .arg(p.width)
+            .arg(p.height)
+            .arg(p.pixels.size());
+    }
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+        if (p.pixels[i] >> 24 != 0xFF) {
+            return QStringLiteral("pixel %1 is not opaque: %2").arg(i).arg(p.pixels[i], 8, 16);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Reader)
@@ -214,6 +297,7 @@ void ReaderTest::read_data() {
     QTest::addColumn<QImage>("expected");  // null: an empty picture
     QTest::addColumn<QString>("error");    // non-empty: must fail, with this in the message
     QTest::addColumn<int>("precision");    // significant bits of each colour channel
+    QTest::addColumn<bool>("qtAgrees");    // Qt's reader is a fair second opinion
 
     const QImage img3x2 = pattern(3, 2);
     const QImage img5x3 = pattern(5, 3);  // 15 bytes a row, padded to 16
@@ -223,8 +307,9 @@ void ReaderTest::read_data() {
     const QString ok;
 
     auto row = [](const char* name, Reader r, const QByteArray& d, const QImage& e,
-                  const QString& err,
-                  int precision = 8) { QTest::newRow(name) << r << d << e << err << precision; };
+                  const QString& err, int precision = 8, bool qtAgrees = true) {
+        QTest::newRow(name) << r << d << e << err << precision << qtAgrees;
+    };
     const auto P = Reader::Picture;
     const auto G = Reader::Glyph;
 
@@ -310,6 +395,87 @@ void ReaderTest::read_data() {
         Layout l{3, 2, 16, 40, 3};
         l.extraHeader = le32(0xF800) + le32(0x07E0) + le32(0x001F);
         row("16-bit 5-6-5 bit fields", G, glyph(bitmapFile(l, rows)), expected, ok, 5);
+    }
+    {
+        QImage expected;
+        const QByteArray rows = rows16(4, 2, true, &expected);
+        Layout l{4, 2, 16, 40, 3};
+        l.extraHeader = le32(0xF800) + le32(0) + le32(0x001F);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const QRgb c = expected.pixel(x, y);
+                expected.setPixel(x, y, qRgb(qRed(c), 0, qBlue(c)));
+            }
+        }
+        row("16-bit with no green mask", G, glyph(bitmapFile(l, rows)), expected, ok, 5);
+    }
+    {
+        // Masks in an order of their own: the file's, not the usual one, says where each is.
+        const QImage img = pattern(3, 2);
+        QByteArray rows;
+        for (int y = 1; y >= 0; --y) {
+            for (int x = 0; x < 3; ++x) {
+                const QRgb c = img.pixel(x, y);
+                rows += le32(std::uint32_t(qRed(c)) << 24 | std::uint32_t(qGreen(c)) << 16 |
+                             std::uint32_t(qBlue(c)) << 8 | 0x5A);
+            }
+        }
+        Layout l{3, 2, 32, 40, 3};
+        l.extraHeader = le32(0xFF000000) + le32(0x00FF0000) + le32(0x0000FF00);
+        row("32-bit bit fields, red in the top byte", G, glyph(bitmapFile(l, rows)), img, ok);
+    }
+    {
+        // Ten bits a channel: the top eight count.
+        QImage expected(3, 2, QImage::Format_RGB32);
+        QByteArray rows;
+        for (int y = 1; y >= 0; --y) {
+            for (int x = 0; x < 3; ++x) {
+                const std::uint32_t r = (x * 301 + 7) & 0x3FF;
+                const std::uint32_t g = (y * 517 + x * 3) & 0x3FF;
+                const std::uint32_t b = (x * 97 + y * 401 + 2) & 0x3FF;
+                rows += le32(r << 20 | g << 10 | b);
+                expected.setPixel(x, y, qRgb(int(r >> 2), int(g >> 2), int(b >> 2)));
+            }
+        }
+        Layout l{3, 2, 32, 40, 3};
+        l.extraHeader = le32(0x3FF00000) + le32(0x000FFC00) + le32(0x000003FF);
+        // Qt 6.4 reads channels wider than 8 bits as black.
+        row("32-bit 10-10-10 bit fields", G, glyph(bitmapFile(l, rows)), expected, ok, 8, false);
+    }
+    {
+        // A V4 header with an alpha mask: the window's pictures are opaque, so alpha is
+        // ignored, even where it is 0.
+        const QImage img = pattern(4, 2);
+        QByteArray rows;
+        for (int y = 1; y >= 0; --y) {
+            for (int x = 0; x < 4; ++x) {
+                const QRgb c = img.pixel(x, y);
+                rows.append(static_cast<char>(qBlue(c)));
+                rows.append(static_cast<char>(qGreen(c)));
+                rows.append(static_cast<char>(qRed(c)));
+                rows.append(static_cast<char>(x * 85));
+            }
+        }
+        QByteArray f = bitmapFile({4, 2, 32, 108, 3}, rows);
+        put32(f, 54, 0x00FF0000);
+        put32(f, 58, 0x0000FF00);
+        put32(f, 62, 0x000000FF);
+        put32(f, 66, 0xFF000000);
+        row("32-bit V4 with alpha", G, glyph(f), img, ok);
+    }
+    {
+        const QList<QRgb> pal = kPalette.mid(0, 5);
+        Layout l{6, -3, 8};
+        l.palette = paletteBytes(pal);
+        l.coloursUsed = 5;
+        // indexedRows writes bottom-up; a top-down file holds the same rows the other way.
+        const QByteArray bottomUp = indexedRows(6, 3, 8, 5);
+        const int s = stride(6, 8);
+        QByteArray rows;
+        for (int i = 2; i >= 0; --i) {
+            rows += bottomUp.mid(i * s, s);
+        }
+        row("top-down 8-bit", G, glyph(bitmapFile(l, rows)), indexedExpected(6, 3, pal), ok);
     }
 
     // --- empty pictures, no error
@@ -440,6 +606,22 @@ void ReaderTest::read_data() {
         const QByteArray whole = bitmapFile(Layout{7, 3, 8}, QByteArray());
         row("colour table past the file", G, glyph(whole), none, "colour table need 1078 bytes");
     }
+    {
+        // Six colours in the table, and a pixel that asks for the seventh.
+        Layout l{7, 3, 8};
+        l.palette = paletteBytes(kPalette);
+        l.coloursUsed = 6;
+        QByteArray rows = indexedRows(7, 3, 8, 6);
+        rows[2 * stride(7, 8) + 4] = 6;  // the last row in the file is the top one
+        row("colour past the colour table", G, glyph(bitmapFile(l, rows)), none,
+            "pixel (4, 0) uses colour 6, but the colour table ends at colour 5");
+        Layout m{9, 2, 1};
+        m.palette = paletteBytes(kPalette.mid(0, 1));
+        m.coloursUsed = 1;
+        row("1-bit with one colour, a pixel set", G,
+            glyph(bitmapFile(m, QByteArray("\x00\x00\x00\x00\x00\x80\x00\x00", 8))), none,
+            "pixel (8, 0) uses colour 1, but the colour table ends at colour 0");
+    }
     auto dims = [&](std::int32_t w, std::int32_t h) {
         return glyph(with(file3x2, [&](QByteArray& f) {
             put32(f, 18, static_cast<std::uint32_t>(w));
@@ -468,11 +650,12 @@ void ReaderTest::read() {
     QFETCH(QImage, expected);
     QFETCH(QString, error);
     QFETCH(int, precision);
+    QFETCH(bool, qtAgrees);
 
-    std::optional<QImage> got;
+    std::optional<Picture> got;
     QString message;
     try {
-        got = reader == Reader::Picture ? readPictureData(data) : readGlyphData(data);
+        got = readAs(reader, data);
     } catch (const PictureError& e) {
         message = QString::fromStdString(e.what());
     }
@@ -487,29 +670,27 @@ void ReaderTest::read() {
     }
     QVERIFY2(got, qPrintable("failed: " + message));
     if (expected.isNull()) {
-        QVERIFY(got->isNull());
+        QVERIFY(got->empty());
+        QVERIFY(got->pixels.empty());
+        QCOMPARE(got->keyColour(), 0u);
         return;
     }
-    QVERIFY(!got->isNull());
-    QCOMPARE(got->size(), expected.size());
-    QCOMPARE(got->format(), QImage::Format_RGB32);
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            // Below 8 bits a channel may be widened by a shift or by repeating its high bits.
-            const int drop = 8 - precision;
-            auto top = [&](QRgb c) {
-                return qRgb(qRed(c) >> drop, qGreen(c) >> drop, qBlue(c) >> drop);
-            };
-            if (top(got->pixel(x, y)) != top(expected.pixel(x, y))) {
-                QFAIL(
-                    qPrintable(QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
-                                   .arg(x)
-                                   .arg(y)
-                                   .arg(got->pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                                   .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))));
-            }
-        }
+    const QString wrong = malformed(*got);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    const QString differs = difference(*got, expected, precision);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    if (precision == 8) {
+        QCOMPARE(got->keyColour(), expected.pixel(0, expected.height() - 1));
     }
+
+    // Qt's reader, on the same file, must see the same picture.
+    if (!qtAgrees) {
+        return;
+    }
+    const QImage qt = qtRead(bitmapFileOf(reader, data));
+    QVERIFY2(!qt.isNull(), "Qt's reader refuses the file");
+    const QString fromQt = difference(*got, qt, precision);
+    QVERIFY2(fromQt.isEmpty(), qPrintable("against Qt's reader: " + fromQt));
 }
 
 // The exact layout of the window's pictures: 54-byte header, every field as the pictures have
@@ -521,11 +702,13 @@ void ReaderTest::committedLayoutReadsAsBitmap() {
     QCOMPARE(glyph(file).size(), 4522);
     const QByteArray stored = picture("TPNGImage", file);
     QCOMPARE(stored.size(), 4518 + 14);
-    const QImage got = readPictureData(stored);
-    QCOMPARE(got.size(), QSize(41, 36));
+    const Picture got = readPictureData(bytes(stored));
+    QCOMPARE(got.width, 41);
+    QCOMPARE(got.height, 36);
     QCOMPARE(got.pixel(0, 35), img.pixel(0, 35));
     QCOMPARE(got.pixel(40, 0), img.pixel(40, 0));
-    QCOMPARE(readGlyphData(glyph(file)), got);
+    QCOMPARE(got.keyColour(), img.pixel(0, 35));
+    QVERIFY(readGlyphData(bytes(glyph(file))) == got);
 }
 
 QTEST_GUILESS_MAIN(ReaderTest)

@@ -1,27 +1,42 @@
 // loadSkin(): every picture the window shows, read from the embedded stored form, must be the
-// committed file pixel for pixel; a missing or broken stored picture is refused by name.
+// committed file pixel for pixel (as decoded here by hand and by Qt's own reader); the embedded
+// stored forms and font are the committed files byte for byte; a missing or broken stored
+// picture is refused by name.
 #include <QtTest>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <functional>
 
+#include "embedded.h"
 #include "picture.h"
 
+using seatrush::skin::countdownFont;
 using seatrush::skin::loadSkin;
 using seatrush::skin::loadSkinFrom;
+using seatrush::skin::Picture;
 using seatrush::skin::PictureError;
 using seatrush::skin::Skin;
+using seatrush::skin::storedPicture;
 
 namespace {
 
 const QString kAssets = QStringLiteral(SEATRUSH_SKIN_ASSETS);
 const QString kInstructions = QStringLiteral(SEATRUSH_SKIN_INSTRUCTIONS);
-const QString kStored = QStringLiteral(SEATRUSH_SKIN_STORED);
+const QString kCountdownFont = QStringLiteral(SEATRUSH_COUNTDOWN_FONT);
 
-using Pick = std::function<QImage(const Skin&)>;
+// Every stored picture the window reads.
+const QStringList kStoredNames = {
+    "background.picture", "instructions.picture", "start_active.glyph", "start_passive.glyph",
+    "start_pushed.glyph", "stop_active.glyph",    "stop_passive.glyph", "stop_pushed.glyph",
+    "close_active.glyph", "close_passive.glyph",  "close_pushed.glyph", "help_active.glyph",
+    "help_passive.glyph", "help_pushed.glyph"};
+
+using Pick = std::function<Picture(const Skin&)>;
 using Damage = std::function<void(const QString&)>;
 
 // The committed file's pixels, read here without Qt's decoder: the 24-bit bottom-up layout
@@ -60,8 +75,65 @@ QImage committedPixels(const QString& file, QString* why) {
     return img;
 }
 
+QImage qtPixels(const QString& file) {
+    QImageReader reader(file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
 QString hex(QRgb c) {
     return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray toBytes(std::span<const std::uint8_t> s) {
+    return QByteArray(reinterpret_cast<const char*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+QByteArray le32(std::uint32_t v) {
+    QByteArray b;
+    for (int i = 0; i < 4; ++i) {
+        b.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+    return b;
+}
+
+// The first pixel where the picture and the image differ, or an empty string.
+QString difference(const Picture& got, const QImage& want) {
+    if (QSize(got.width, got.height) != want.size()) {
+        return QStringLiteral("size %1 x %2, expected %3 x %4")
+            .arg(got.width)
+            .arg(got.height)
+            .arg(want.width())
+            .arg(want.height());
+    }
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (got.pixel(x, y) != want.pixel(x, y)) {
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(hex(got.pixel(x, y)), hex(want.pixel(x, y)));
+            }
+        }
+    }
+    return {};
+}
+
+// The embedded stored pictures written out as files, as loadSkinFrom() reads them.
+bool writeStored(const QString& folder) {
+    for (const QString& name : kStoredNames) {
+        QFile f(folder + '/' + name);
+        const QByteArray data = toBytes(storedPicture(name.toStdString()));
+        if (data.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,6 +150,8 @@ class SkinTest : public QObject {
     void pictures();
     void pushedIsPassive();
     void folderCopyReadsTheSame();
+    void unknownNameIsNotEmbedded();
+    void countdownFontIsTheCommittedFile();
     void refused_data();
     void refused();
 
@@ -162,52 +236,79 @@ void SkinTest::pictures() {
     QFETCH(QString, stored);
     QFETCH(int, storedBytes);
 
-    QFile storedFile(kStored + '/' + stored);
-    QVERIFY2(storedFile.open(QIODevice::ReadOnly), qPrintable(stored));
-    const QByteArray storedData = storedFile.readAll();
+    // The embedded stored form is the committed file behind its prefix, byte for byte.
+    const QByteArray committedFile = readAll(kAssets + '/' + file);
+    QVERIFY2(!committedFile.isEmpty(), qPrintable("cannot read " + file));
+    const QByteArray storedData = toBytes(storedPicture(stored.toStdString()));
     QCOMPARE(storedData.size(), storedBytes);
-    if (stored.endsWith(".picture")) {
-        QVERIFY(storedData.startsWith("\x09TPNGImage"));
-    }
+    const QByteArray prefix =
+        stored.endsWith(".picture") ? QByteArray("\x09TPNGImage") : QByteArray();
+    QCOMPARE(storedData,
+             prefix + le32(static_cast<std::uint32_t>(committedFile.size())) + committedFile);
 
-    const QImage got = pick(skin_);
-    QCOMPARE(got.size(), size);
-    QCOMPARE(got.format(), QImage::Format_RGB32);
+    const Picture got = pick(skin_);
+    QCOMPARE(got.width, size.width());
+    QCOMPARE(got.height, size.height());
+    QCOMPARE(got.pixels.size(), static_cast<std::size_t>(size.width() * size.height()));
     if (!key.isEmpty()) {
-        QCOMPARE(hex(got.pixel(0, got.height() - 1)), key);
+        QCOMPARE(hex(got.keyColour()), key);
     }
 
     QString why;
     const QImage committed = committedPixels(kAssets + '/' + file, &why);
     QVERIFY2(!committed.isNull(), qPrintable(why));
-    QCOMPARE(committed.size(), size);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            if (got.pixel(x, y) != committed.pixel(x, y)) {
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, the committed file has %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(hex(got.pixel(x, y)), hex(committed.pixel(x, y)))));
-            }
-        }
-    }
+    const QString byHand = difference(got, committed);
+    QVERIFY2(byHand.isEmpty(), qPrintable("against the file: " + byHand));
+
+    const QImage qt = qtPixels(kAssets + '/' + file);
+    QVERIFY2(!qt.isNull(), "Qt's reader refuses the committed file");
+    const QString fromQt = difference(got, qt);
+    QVERIFY2(fromQt.isEmpty(), qPrintable("against Qt's reader: " + fromQt));
 }
 
 // Holding a button down shows the passive picture again, so the two must be one picture.
 void SkinTest::pushedIsPassive() {
-    QCOMPARE(skin_.start.pushed, skin_.start.passive);
-    QCOMPARE(skin_.stop.pushed, skin_.stop.passive);
-    QCOMPARE(skin_.close.pushed, skin_.close.passive);
-    QCOMPARE(skin_.help.pushed, skin_.help.passive);
+    QVERIFY(skin_.start.pushed == skin_.start.passive);
+    QVERIFY(skin_.stop.pushed == skin_.stop.passive);
+    QVERIFY(skin_.close.pushed == skin_.close.passive);
+    QVERIFY(skin_.help.pushed == skin_.help.passive);
     QVERIFY(skin_.start.active != skin_.start.passive);
     QVERIFY(skin_.start.passive != skin_.stop.passive);
 }
 
 void SkinTest::folderCopyReadsTheSame() {
-    const Skin copy = loadSkinFrom(kStored);
-    QCOMPARE(copy.background, skin_.background);
-    QCOMPARE(copy.instructions, skin_.instructions);
-    QCOMPARE(copy.help.active, skin_.help.active);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeStored(dir.path()));
+    const Skin copy = loadSkinFrom(dir.path().toStdString());
+    QVERIFY(copy.background == skin_.background);
+    QVERIFY(copy.instructions == skin_.instructions);
+    for (auto [a, b] : {std::pair{&copy.start, &skin_.start}, std::pair{&copy.stop, &skin_.stop},
+                        std::pair{&copy.close, &skin_.close}, std::pair{&copy.help, &skin_.help}}) {
+        QVERIFY(a->active == b->active);
+        QVERIFY(a->passive == b->passive);
+        QVERIFY(a->pushed == b->pushed);
+    }
+}
+
+// Names are matched exactly: nothing else is embedded under a near miss.
+void SkinTest::unknownNameIsNotEmbedded() {
+    for (const char* name : {"", "background", "background.glyph", "Background.picture",
+                             "start_active.picture", "background.picture "}) {
+        QVERIFY2(storedPicture(name).empty(), name);
+    }
+}
+
+void SkinTest::countdownFontIsTheCommittedFile() {
+    const QByteArray file = readAll(kCountdownFont);
+    QVERIFY2(!file.isEmpty(), qPrintable("cannot read " + kCountdownFont));
+    const QByteArray embedded = toBytes(countdownFont());
+    QCOMPARE(embedded.size(), file.size());
+    QVERIFY(embedded == file);
+    // A TrueType (or OpenType) file, as both hosts load it.
+    QVERIFY2(embedded.startsWith(QByteArray("\x00\x01\x00\x00", 4)) ||
+                 embedded.startsWith("true") || embedded.startsWith("OTTO"),
+             "not a TrueType file");
 }
 
 void SkinTest::refused_data() {
@@ -233,6 +334,14 @@ void SkinTest::refused_data() {
         f.seek(4);
         f.write("PN");
     };
+    auto empty = [](const QString& path) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    };
+    auto folder = [](const QString& path) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+    };
     QTest::newRow("background missing")
         << "background.picture" << Damage(remove) << "Skin picture background.picture is missing";
     QTest::newRow("pushed glyph missing")
@@ -246,6 +355,11 @@ void SkinTest::refused_data() {
     QTest::newRow("glyph not a bitmap")
         << "close_active.glyph" << Damage(notBitmap)
         << "Skin picture close_active.glyph: Bitmap image is not valid";
+    QTest::newRow("background an empty file")
+        << "background.picture" << Damage(empty)
+        << "Skin picture background.picture: Picture data is empty";
+    QTest::newRow("glyph a folder") << "stop_passive.glyph" << Damage(folder)
+                                    << "Skin picture stop_passive.glyph cannot be read from ";
 }
 
 void SkinTest::refused() {
@@ -255,15 +369,13 @@ void SkinTest::refused() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString& entry : QDir(kStored).entryList(QDir::Files)) {
-        QVERIFY(QFile::copy(kStored + '/' + entry, dir.filePath(entry)));
-        QFile::setPermissions(dir.filePath(entry), QFile::ReadOwner | QFile::WriteOwner);
-    }
-    QCOMPARE(loadSkinFrom(dir.path()).help.passive, skin_.help.passive);  // intact copy reads
+    QVERIFY(writeStored(dir.path()));
+    const std::string folder = dir.path().toStdString();
+    QVERIFY(loadSkinFrom(folder).help.passive == skin_.help.passive);  // the intact copy reads
 
     damage(dir.filePath(name));
     try {
-        loadSkinFrom(dir.path());
+        loadSkinFrom(folder);
         QFAIL("read without error");
     } catch (const PictureError& e) {
         QVERIFY2(QString::fromStdString(e.what()).startsWith(error), e.what());

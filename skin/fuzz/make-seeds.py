@@ -52,6 +52,14 @@ seeds = {
     "glyph_rows_truncated": glyph(sized(bmp(4, 4)[:-5])),
     "glyph_header_cut": glyph(sized(bmp(1, 1)[:10])),
     "glyph_count_past_end": struct.pack("<I", 200) + bmp(2, 2),
+    "glyph_32bit_bitfields_10bit": glyph(bmp(3, 2, 32, compression=3,
+                                             masks=struct.pack("<III", 0x3FF00000, 0x000FFC00, 0x3FF))),
+    "glyph_32bit_v4_alpha": glyph(bmp(2, 2, 32, header=108, compression=3)[:54]
+                                  + struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+                                  + bmp(2, 2, 32, header=108, compression=3)[70:]),
+    "glyph_8bit_colour_past_table": glyph(bmp(4, 2, 8, palette=bytes(16))[:46]
+                                          + struct.pack("<I", 4)
+                                          + bmp(4, 2, 8, palette=bytes(16))[50:]),
 }
 
 os.makedirs("corpus", exist_ok=True)

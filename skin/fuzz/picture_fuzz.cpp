@@ -1,8 +1,7 @@
 // Any bytes, read both as a picture control's data and as a glyph's: the reader must answer
-// with a picture, an empty picture or a PictureError, and nothing else.
-#include <QImage>
-#include <QtGlobal>
-
+// with a picture, an empty picture or a PictureError, and nothing else. The whole decode runs,
+// and every pixel it returns is read, so a picture that is not what it says shows under the
+// sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,38 +10,33 @@
 
 namespace {
 
-void check(const QImage& image) {
-    if (image.isNull()) {
+void check(const seatrush::skin::Picture& picture) {
+    if (picture.empty()) {
+        if (picture.width != 0 || picture.height != 0 || !picture.pixels.empty()) {
+            std::abort();
+        }
         return;
     }
-    if (image.width() < 1 || image.height() < 1 || image.width() > 16384 ||
-        image.height() > 16384 ||
-        (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)) {
+    if (picture.width > 16384 || picture.height > 16384 ||
+        picture.pixels.size() !=
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
         std::abort();
     }
-    // Touch every pixel, so a picture that is not what it says shows under the sanitizers.
-    quint32 sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            sum += line[x];
+    std::uint32_t alpha = 0xFF;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            alpha &= picture.pixel(x, y) >> 24;
         }
     }
-    volatile quint32 sink = sum;
-    (void)sink;
+    if (alpha != 0xFF) {
+        std::abort();  // every pixel must be opaque
+    }
 }
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qInstallMessageHandler(quiet);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const seatrush::skin::Bytes bytes(data, size);
     try {
         check(seatrush::skin::readPictureData(bytes));
     } catch (const seatrush::skin::PictureError&) {

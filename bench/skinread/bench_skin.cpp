@@ -1,5 +1,5 @@
-// The picture reader: reading every embedded picture with seatrush::skin::loadSkin(), against
-// QImage loading the same bitmap files from the assets folder (warm in the page cache).
+// The picture reader: decoding every embedded picture with seatrush::skin::loadSkin() (no Qt),
+// against QImage loading the same bitmap files from the assets folder (warm in the page cache).
 //   bench_skin ASSETS_DIR [ROUNDS]      (default 201 rounds)
 // Prints the median time of one round of each, and their ratio.
 #include <QCoreApplication>
@@ -60,12 +60,12 @@ int main(int argc, char** argv) {
         qimageMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         // Untimed: both read everything, and the same amount of it.
         long long skinPixels = 0, filePixels = 0;
-        for (const QImage* i :
+        for (const seatrush::skin::Picture* p :
              {&skin.background, &skin.instructions, &skin.start.active, &skin.start.passive,
               &skin.start.pushed, &skin.stop.active, &skin.stop.passive, &skin.stop.pushed,
               &skin.close.active, &skin.close.passive, &skin.close.pushed, &skin.help.active,
               &skin.help.passive, &skin.help.pushed}) {
-            skinPixels += qsizetype(i->width()) * i->height();
+            skinPixels += static_cast<long long>(p->pixels.size());
         }
         for (const QImage& i : images) {
             if (i.isNull()) {

@@ -69,9 +69,20 @@ void TglGraphicButton::mouseUp(MouseButton button, TShiftState, Point pos) {
         clickPending_ = false;
         const bool inside = pos.x >= 0 && pos.y >= 0 && pos.x < Width() && pos.y < Height();
         if (pending && inside && OnClick) {
-            OnClick(this);
+            // A handler that fails still leaves the button released: a flag left set would show
+            // the pushed picture at every later hover.
+            try {
+                OnClick(this);
+            } catch (...) {
+                settleRelease();
+                throw;
+            }
         }
     }
+    settleRelease();
+}
+
+void TglGraphicButton::settleRelease() {
     state_ = state_ == State::pushed ? State::active : State::passive;
     pressed_ = false;
     drawNow();

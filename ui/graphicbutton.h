@@ -45,6 +45,8 @@ class TglGraphicButton : public TControl {
 
   private:
     void setGlyph(int index, skin::Picture glyph);
+    // The release's change of state, after its click.
+    void settleRelease();
 
     skin::Picture glyphs_[3];
     bool transparent_ = true;

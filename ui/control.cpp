@@ -30,7 +30,9 @@ void TControl::setVisible(bool visible) {
 }
 
 void TControl::drawNow() const {
-    if (visible_) {
+    // A click that ended the program (the close button's) is followed by its button's own
+    // redraw; by then the host may have let its window go.
+    if (visible_ && !owner_.closing()) {
         host().repaintNow(bounds_);
     }
 }

@@ -69,7 +69,7 @@ class TControl : public TObject {
   protected:
     [[nodiscard]] WindowHost& host() const;
     // Paints the control's rectangle at once, for controls that draw from within their mouse
-    // handling. A hidden control draws nothing.
+    // handling. A hidden control draws nothing, nor does any once the program is ending.
     void drawNow() const;
 
   private:

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clicktarget.h"
 #include "drag_win32.h"
 
 namespace {
@@ -46,7 +45,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SetTimer(hwnd, kTickTimer, 50, nullptr);
             SetTimer(hwnd, kGuardTimer, 10000, nullptr);
             g_inMove = true;
-            seatrush::handPressToWindowSystem(hwnd, seatrush::atCaption, g_full);
+            seatrush::handPressToWindowSystem(hwnd, HTCAPTION, g_full);
             g_inMove = false;
             KillTimer(hwnd, kTickTimer);
             KillTimer(hwnd, kGuardTimer);

@@ -81,7 +81,8 @@ class DragTest : public ::testing::Test {
         SetCapture(parent_);
         EXPECT_EQ(GetCapture(), parent_);
         g_seen.clear();
-        handPressToWindowSystem(owner_, target, showWndContent);
+        // The window-moving picture turns its stored target into the code it hands over.
+        handPressToWindowSystem(owner_, seatrush::hitTestCode(target), showWndContent);
         EXPECT_EQ(g_seen.size(), 1U) << "one WM_NCLBUTTONDOWN per press";
         return g_seen.empty() ? Seen{} : g_seen.front();
     }
@@ -154,7 +155,7 @@ TEST_F(DragTest, AtNoneStillChangesAndRestoresTheSettingAndReleasesTheCapture) {
     GetWindowRect(owner_, &before);
     SetWindowLongPtrA(owner_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));
     SetCapture(parent_);
-    handPressToWindowSystem(owner_, seatrush::atNone, false);
+    handPressToWindowSystem(owner_, seatrush::hitTestCode(seatrush::atNone), false);
     RECT after{};
     GetWindowRect(owner_, &after);
     EXPECT_TRUE(EqualRect(&before, &after));

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include "clicktarget.h"
-
 namespace seatrush {
 
-void handPressToWindowSystem(void* ownerWindow, std::uint8_t clickTarget, bool showWndContent) {
+void handPressToWindowSystem(void* ownerWindow, int hitTestCode, bool showWndContent) {
     // The user's own setting, to put back once this move is over. The change below is made with
     // no update flags: it is neither saved nor announced, and lasts only for this move.
     BOOL before = FALSE;
@@ -16,8 +14,8 @@ void handPressToWindowSystem(void* ownerWindow, std::uint8_t clickTarget, bool s
     ReleaseCapture();
     // Synchronous: for the caption and frame codes the system's move or size loop runs inside
     // this call until the button is released.
-    SendMessageA(static_cast<HWND>(ownerWindow), WM_NCLBUTTONDOWN,
-                 static_cast<WPARAM>(hitTestCode(clickTarget)), 0);
+    SendMessageA(static_cast<HWND>(ownerWindow), WM_NCLBUTTONDOWN, static_cast<WPARAM>(hitTestCode),
+                 0);
     SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, static_cast<UINT>(before), nullptr, 0);
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// The window's back buffer and the canvas that draws into it: a 32-bit top-down DIB section in
+// a memory DC. Pictures are copied into its pixels directly (the key colour left out by a plain
+// comparison), text goes through GDI on the same DC; the host copies finished areas to the
+// screen in one step.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "canvas.h"
+#include "fonts_gdi.h"
+
+namespace seatrush::ui::win32 {
+
+class GdiCanvas final : public Canvas {
+  public:
+    GdiCanvas(FontSet& fonts, Size size);
+    ~GdiCanvas() override;
+    GdiCanvas(const GdiCanvas&) = delete;
+    GdiCanvas& operator=(const GdiCanvas&) = delete;
+
+    [[nodiscard]] HDC dc() const { return dc_; }
+    [[nodiscard]] Size size() const { return size_; }
+    // The pixel at (x, y) as 0xRRGGBB, once GDI has finished its drawing.
+    [[nodiscard]] std::uint32_t pixel(int x, int y) const;
+
+    void setClip(const Rect& clip) override;
+    void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) override;
+    void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) override;
+
+  private:
+    FontSet& fonts_;
+    Size size_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    std::uint32_t* bits_ = nullptr;  // top row first, 0xXXRRGGBB
+    Rect clip_;
+};
+
+}  // namespace seatrush::ui::win32

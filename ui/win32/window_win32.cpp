@@ -1,0 +1,318 @@
+#include "window_win32.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <exception>
+
+#include "drag_win32.h"
+#include "text_win32.h"
+
+namespace seatrush::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"SeatrushWindow";
+constexpr UINT_PTR kTimerId = 1;
+
+RECT toRect(const Rect& r) {
+    return {r.left, r.top, r.right(), r.bottom()};
+}
+
+void registerClass(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC proc) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    // Double-clicks are reported as such: the controls tell a double-click's second press.
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hIconSm = smallIcon;
+    wc.hCursor = nullptr;        // the form chooses the pointer's shape
+    wc.hbrBackground = nullptr;  // the back buffer covers everything: nothing is erased
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);  // already there from an earlier window of this process: kept
+}
+
+}  // namespace
+
+TShiftState shiftState(WPARAM keys, bool alt, bool doubleClick) {
+    TShiftState shift = 0;
+    if ((keys & MK_SHIFT) != 0) {
+        shift |= ssShift;
+    }
+    if ((keys & MK_CONTROL) != 0) {
+        shift |= ssCtrl;
+    }
+    if (alt) {
+        shift |= ssAlt;
+    }
+    if ((keys & MK_LBUTTON) != 0) {
+        shift |= ssLeft;
+    }
+    if ((keys & MK_RBUTTON) != 0) {
+        shift |= ssRight;
+    }
+    if ((keys & MK_MBUTTON) != 0) {
+        shift |= ssMiddle;
+    }
+    if (doubleClick) {
+        shift |= ssDouble;
+    }
+    return shift;
+}
+
+Point messagePoint(LPARAM lParam) {
+    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+Win32Window::Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstring& title,
+                         HICON icon, HICON smallIcon, FontSet& fonts)
+    : fonts_(fonts), canvas_(fonts, bounds.size()) {
+    registerClass(instance, icon, smallIcon, &Win32Window::windowProc);
+    // A pop-up has no frame, so the window is exactly the client area. WS_EX_APPWINDOW gives
+    // it its own taskbar button and Alt+Tab entry; the system menu and the minimise box give
+    // that button its usual menu and its click-to-minimise, with nothing drawn for them.
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, title.c_str(),
+                            WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, bounds.left, bounds.top,
+                            bounds.width, bounds.height, nullptr, nullptr, instance, this);
+    if (hwnd_ == nullptr) {
+        throw std::runtime_error("Error creating window: system error " +
+                                 std::to_string(GetLastError()));
+    }
+    if (icon != nullptr) {
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    }
+    if (smallIcon != nullptr) {
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    }
+}
+
+Win32Window::~Win32Window() {
+    form_ = nullptr;
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+void Win32Window::attach(TForm* form) {
+    form_ = form;
+    if (form_ != nullptr && hwnd_ != nullptr) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+}
+
+void Win32Window::show(int showCommand) {
+    if (hwnd_ != nullptr) {
+        ShowWindow(hwnd_, showCommand);
+        UpdateWindow(hwnd_);
+    }
+}
+
+void Win32Window::invalidate(const Rect& area) {
+    if (hwnd_ != nullptr && !area.empty()) {
+        const RECT r = toRect(area);
+        InvalidateRect(hwnd_, &r, FALSE);
+    }
+}
+
+// The area joins whatever else awaits painting, and all of it is painted before this returns.
+void Win32Window::repaintNow(const Rect& area) {
+    if (hwnd_ != nullptr && !area.empty()) {
+        const RECT r = toRect(area);
+        RedrawWindow(hwnd_, &r, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
+void Win32Window::setTimer(bool running, int intervalMs) {
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    if (running) {
+        // Setting the same timer again starts its interval afresh.
+        SetTimer(hwnd_, kTimerId, static_cast<UINT>(intervalMs > 0 ? intervalMs : 1), nullptr);
+    } else {
+        KillTimer(hwnd_, kTimerId);
+    }
+}
+
+void Win32Window::applyCursor() const {
+    SetCursor(LoadCursorW(nullptr, cursor_ == Cursor::hand ? IDC_HAND : IDC_ARROW));
+}
+
+void Win32Window::setCursor(Cursor cursor) {
+    cursor_ = cursor;
+    // At once while the pointer is ours; otherwise WM_SETCURSOR applies it on the way in.
+    if (hwnd_ != nullptr && (trackingLeave_ || GetCapture() == hwnd_)) {
+        applyCursor();
+    }
+}
+
+void Win32Window::setMouseCapture(bool on) {
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    if (on) {
+        SetCapture(hwnd_);
+    } else if (GetCapture() == hwnd_) {
+        ReleaseCapture();
+    }
+}
+
+void Win32Window::openUrl(const std::string& target) {
+    ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Win32Window::handPressToWindowSystem(int hitTestCode, bool showWndContent) {
+    if (hwnd_ != nullptr) {
+        seatrush::handPressToWindowSystem(hwnd_, hitTestCode, showWndContent);
+    }
+}
+
+void Win32Window::showError(const std::string& text) {
+    MessageBoxW(hwnd_, widen(text).c_str(), widen(kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Win32Window::endProgram(int exitCode) {
+    exitCode_ = exitCode;
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);  // its WM_DESTROY ends the message loop
+    } else {
+        PostQuitMessage(exitCode);
+    }
+}
+
+Size Win32Window::measureText(std::string_view text, const FontSpec& font) {
+    return fonts_.measure(text, font);
+}
+
+LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    // Nothing may unwind through the system's frames: an error is shown, and the message loop
+    // goes on, as for an error raised in an event handler.
+    try {
+        return self->handleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        self->showError(errorBoxText(error.what()));
+    } catch (...) {
+        self->showError(errorBoxText("Unknown error"));
+    }
+    return 0;
+}
+
+bool Win32Window::handleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const Point at = messagePoint(lParam);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            form_->mouseDown(MouseButton::left,
+                             shiftState(wParam, alt, message == WM_LBUTTONDBLCLK), at);
+            return true;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            form_->mouseDown(MouseButton::right,
+                             shiftState(wParam, alt, message == WM_RBUTTONDBLCLK), at);
+            return true;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            form_->mouseDown(MouseButton::middle,
+                             shiftState(wParam, alt, message == WM_MBUTTONDBLCLK), at);
+            return true;
+        case WM_LBUTTONUP:
+            form_->mouseUp(MouseButton::left, shiftState(wParam, alt, false), at);
+            return true;
+        case WM_RBUTTONUP:
+            form_->mouseUp(MouseButton::right, shiftState(wParam, alt, false), at);
+            return true;
+        case WM_MBUTTONUP:
+            form_->mouseUp(MouseButton::middle, shiftState(wParam, alt, false), at);
+            return true;
+        case WM_MOUSEMOVE:
+            if (!trackingLeave_) {
+                // One leave notice for each time the pointer comes in.
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+                trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+            }
+            form_->mouseMove(shiftState(wParam, alt, false), at);
+            return true;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            form_->mouseLeftWindow();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Win32Window::paint() {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(hwnd_, &ps);
+    const Rect area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                    ps.rcPaint.bottom - ps.rcPaint.top};
+    if (dc != nullptr && !area.empty()) {
+        if (form_ != nullptr) {
+            form_->paint(canvas_, area);
+        }
+        GdiFlush();
+        // The finished area in one step: nothing half-drawn reaches the screen.
+        BitBlt(dc, area.left, area.top, area.width, area.height, canvas_.dc(), area.left, area.top,
+               SRCCOPY);
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = hwnd_;
+    if (form_ != nullptr && handleMouse(message, wParam, lParam)) {
+        return 0;
+    }
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // the back buffer covers the whole client area
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT) {
+                applyCursor();
+                return TRUE;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == kTimerId && form_ != nullptr) {
+                form_->timerTick();
+            }
+            return 0;
+        case WM_CLOSE:
+            // The taskbar's close, Alt+F4, the window manager's: the form ends the program.
+            if (form_ != nullptr) {
+                form_->closeRequested();
+            } else {
+                DestroyWindow(hwnd);
+            }
+            return 0;
+        case WM_DESTROY:
+            KillTimer(hwnd, kTimerId);
+            PostQuitMessage(exitCode_);
+            return 0;
+        case WM_NCDESTROY:
+            hwnd_ = nullptr;
+            trackingLeave_ = false;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace seatrush::ui::win32

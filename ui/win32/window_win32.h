@@ -1,0 +1,73 @@
+#pragma once
+// The Win32 host of a form: one borderless top-level window that carries its own taskbar
+// button, painted from a back buffer through the form, with the window messages turned into the
+// form's entry points and the form's requests served by the system.
+
+#include <windows.h>
+
+#include <string>
+
+#include "canvas_gdi.h"
+#include "control.h"
+#include "fonts_gdi.h"
+#include "form.h"
+#include "host.h"
+
+namespace seatrush::ui::win32 {
+
+// The keys and buttons of a mouse message (its wParam), Alt read apart since messages do not
+// carry it, and whether the message is a double-click's second press.
+TShiftState shiftState(WPARAM keys, bool alt, bool doubleClick);
+// The pointer's place in a mouse message's lParam; negative outside the window's left or top
+// edge while the window holds the capture.
+Point messagePoint(LPARAM lParam);
+
+class Win32Window final : public WindowHost {
+  public:
+    // Creates the window, not yet shown, at bounds (screen position, client size). icon and
+    // smallIcon (may be null) show on the taskbar and in Alt+Tab beside the title.
+    Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstring& title, HICON icon,
+                HICON smallIcon, FontSet& fonts);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    // From now on the form gets the window's input and paints it; null detaches it (before the
+    // form goes).
+    void attach(TForm* form);
+    // Shows the window (showCommand as the program was started with) and paints it.
+    void show(int showCommand);
+
+    // Null once the window is gone.
+    [[nodiscard]] HWND handle() const { return hwnd_; }
+    [[nodiscard]] const GdiCanvas& backBuffer() const { return canvas_; }
+    [[nodiscard]] Cursor cursor() const { return cursor_; }
+
+    void invalidate(const Rect& area) override;
+    void repaintNow(const Rect& area) override;
+    void setTimer(bool running, int intervalMs) override;
+    void setCursor(Cursor cursor) override;
+    void setMouseCapture(bool on) override;
+    void openUrl(const std::string& target) override;
+    void handPressToWindowSystem(int hitTestCode, bool showWndContent) override;
+    void showError(const std::string& text) override;
+    void endProgram(int exitCode) override;
+    Size measureText(std::string_view text, const FontSpec& font) override;
+
+  private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool handleMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    void applyCursor() const;
+
+    FontSet& fonts_;
+    GdiCanvas canvas_;
+    HWND hwnd_ = nullptr;
+    TForm* form_ = nullptr;
+    Cursor cursor_ = Cursor::arrow;
+    bool trackingLeave_ = false;  // a leave notice is asked for: the pointer is inside
+    int exitCode_ = 0;
+};
+
+}  // namespace seatrush::ui::win32

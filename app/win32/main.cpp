@@ -1,0 +1,103 @@
+// Seatrush on Windows: the main window on the native Win32 host, the player reached through its
+// "Winamp v1.x" window. Everything the program needs is inside this one file.
+#include <objbase.h>
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+
+#include "channel.h"
+#include "embedded.h"
+#include "fonts_gdi.h"
+#include "mainform_unit.h"
+#include "picture.h"
+#include "text_win32.h"
+#include "window_win32.h"
+
+namespace {
+
+using namespace seatrush;
+
+void showStartupError(const char* message) {
+    MessageBoxW(nullptr, ui::win32::widen(ui::errorBoxText(message)).c_str(),
+                ui::win32::widen(ui::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+HICON loadIcon(HINSTANCE instance, int size) {
+    return static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+// The form is attached to its window for exactly its own lifetime.
+class Attached {
+  public:
+    Attached(ui::win32::Win32Window& window, ui::TForm& form) : window_(window) {
+        window_.attach(&form);
+    }
+    ~Attached() { window_.attach(nullptr); }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+  private:
+    ui::win32::Win32Window& window_;
+};
+
+int run(HINSTANCE instance, int showCommand) {
+    skin::Skin skin;
+    try {
+        skin = skin::loadSkin();
+    } catch (const std::exception& error) {
+        // The pictures are part of the program itself: without them there is no window to show,
+        // and the failure must not pass for a normal end.
+        showStartupError(error.what());
+        return 1;
+    }
+
+    ui::win32::FontSet fonts;
+    // The countdown's stand-in face travels inside the program and answers to its name.
+    fonts.addEmbedded(skin::countdownFont(), ui::countdownFont().fallback);
+
+    const std::unique_ptr<PlayerChannel> channel = makePlatformChannel();
+    const HICON icon = loadIcon(instance, GetSystemMetrics(SM_CXICON));
+    const HICON smallIcon = loadIcon(instance, GetSystemMetrics(SM_CXSMICON));
+    const ui::Rect bounds = ui::kForm1Bounds;
+    // The taskbar button and Alt+Tab show the application's title.
+    ui::win32::Win32Window window(instance, bounds, ui::win32::widen(ui::kApplicationTitle), icon,
+                                  smallIcon, fonts);
+    ui::TForm1 form(window, skin, *channel);
+    const Attached attached(window, form);
+    window.show(showCommand);
+
+    MSG message;
+    int exitCode = 0;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            exitCode = static_cast<int>(message.wParam);
+            break;
+        }
+        if (got == -1) {
+            break;  // no message queue any more: nothing left to run
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    // The shell's calls (the credit link) want COM on the thread that makes them.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    int exitCode = 1;
+    try {
+        exitCode = run(instance, showCommand);
+    } catch (const std::exception& error) {
+        showStartupError(error.what());
+    }
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    return exitCode;
+}

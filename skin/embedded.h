@@ -7,8 +7,7 @@
 
 namespace seatrush::skin {
 
-// The countdown label's TrueType font: assets/fonts/countdown.ttf as committed (Gamaliel.ttf
-// there while no countdown.ttf is).
+// The countdown label's TrueType font, as committed in assets/fonts/ (see skin/CMakeLists.txt).
 std::span<const std::uint8_t> countdownFont();
 
 // A stored picture by its name (background.picture, instructions.picture, start_active.glyph,

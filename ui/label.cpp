@@ -18,6 +18,10 @@ void TLabel::setCaption(std::string caption) {
 void TLabel::setFont(FontSpec font) {
     font_ = std::move(font);
     autoSize();
+    // Another face may measure the same and still look different.
+    if (Visible()) {
+        host().invalidate(boundsRect());
+    }
 }
 
 void TLabel::setFontColor(Colour colour) {

@@ -26,6 +26,9 @@ struct FontSpec {
     int height = 11;
     bool bold = false;
     bool underline = false;
+    // The fallback's own character height, where a stand-in face needs another size to look
+    // like the named one; 0: height.
+    int fallbackHeight = 0;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
@@ -39,8 +42,7 @@ class Canvas {
     // drawn beneath shows through.
     virtual void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) = 0;
     // One line of UTF-8 text whose top-left corner is `at`, with no background.
-    virtual void drawText(Point at, std::string_view text, const FontSpec& font,
-                          Colour colour) = 0;
+    virtual void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) = 0;
 };
 
 }  // namespace seatrush::ui

@@ -17,9 +17,11 @@ FontSpec windowFont() {
     return {"MS Sans Serif", "DejaVu Sans", 11, false, false};
 }
 
-// The embedded blackletter stands in where the named face is not installed.
+// The embedded blackletter stands in where the named face is not installed. Its figures are
+// smaller than the named face's at one height: at 40 pixels the designed caption "15" measures
+// the label's designed 34 pixels across, and a digit stands about 29 of its 38 rows tall.
 FontSpec countdownFont() {
-    return {"Old English Text MT", "UnifrakturCook", 32, true, false};
+    return {"Old English Text MT", "UnifrakturCook", 32, true, false, 40};
 }
 
 // The game's effects on this window's controls and on the player.

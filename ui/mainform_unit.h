@@ -31,7 +31,8 @@ struct CreditLink {
 CreditLink defaultCreditLink();
 
 // The window's font ("MS Sans Serif", 8 points) and the countdown's ("Old English Text MT",
-// 32 pixels, bold), each with the stand-in used where it is not installed.
+// 32 pixels, bold), each with the stand-in used where it is not installed (the countdown's at
+// a size of its own).
 FontSpec windowFont();
 FontSpec countdownFont();
 

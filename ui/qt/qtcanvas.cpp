@@ -1,0 +1,134 @@
+#include "qtcanvas.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QString>
+#include <QStringList>
+
+#include "embedded.h"
+
+namespace seatrush::ui {
+
+namespace {
+
+QRect toQRect(const Rect& r) {
+    return {r.left, r.top, r.width, r.height};
+}
+
+// Whether copy is the masked form of picture: every pixel the same, the key-coloured ones
+// transparent.
+bool isMaskedFormOf(const QImage& copy, const skin::Picture& picture) {
+    if (copy.width() != picture.width || copy.height() != picture.height) {
+        return false;
+    }
+    const std::uint32_t key = picture.keyColour();
+    const auto* masked = reinterpret_cast<const std::uint32_t*>(copy.constBits());
+    const std::uint32_t* source = picture.pixels.data();
+    const std::size_t n = picture.pixels.size();
+    bool same = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        same &= masked[i] == (source[i] == key ? 0u : source[i]);
+    }
+    return same;
+}
+
+}  // namespace
+
+QImage sharedImage(const skin::Picture& picture) {
+    if (picture.empty()) {
+        return {};
+    }
+    // Every pixel is opaque: RGB32 is drawn as a plain copy onto the window.
+    return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                  picture.height, picture.width * 4, QImage::Format_RGB32);
+}
+
+const QImage& MaskedPictures::masked(const skin::Picture& picture) {
+    QImage& copy = copies_[picture.pixels.data()];
+    if (!copy.isNull() && isMaskedFormOf(copy, picture)) {
+        return copy;
+    }
+    // Premultiplied, so drawing it is a plain blend: opaque pixels are already in that form.
+    copy = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    const std::uint32_t key = picture.keyColour();
+    auto* out = reinterpret_cast<std::uint32_t*>(copy.bits());
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t p = picture.pixels[i];
+        out[i] = p == key ? 0u : p;
+    }
+    return copy;
+}
+
+QString Fonts::loadEmbedded() {
+    static const QString family = [] {
+        const std::span<const std::uint8_t> data = skin::countdownFont();
+        // The bytes are the program's own and live as long as it: no copy for Qt.
+        const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+const QFont& Fonts::font(const FontSpec& spec) {
+    const Key key{spec.family, spec.fallback,  spec.height,
+                  spec.bold,   spec.underline, spec.fallbackHeight};
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) {
+        return it->second;
+    }
+    // Before the first font is resolved, so that the embedded face is there to be chosen.
+    loadEmbedded();
+    const QString family = QString::fromStdString(spec.family);
+    const QString fallback = QString::fromStdString(spec.fallback);
+    QStringList families{family};
+    int height = spec.height;
+    if (!fallback.isEmpty()) {
+        // A stand-in with a size of its own is chosen here; else Qt tries the two in order.
+        if (spec.fallbackHeight > 0 && !QFontDatabase::hasFamily(family)) {
+            families = QStringList{fallback};
+            height = spec.fallbackHeight;
+        } else if (spec.fallbackHeight <= 0) {
+            families.append(fallback);
+        }
+    }
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(height);
+    font.setBold(spec.bold);
+    font.setUnderline(spec.underline);
+    return fonts_.emplace(key, font).first->second;
+}
+
+QtCanvas::QtCanvas(QPainter& painter, MaskedPictures& masked, Fonts& fonts)
+    : painter_(painter), masked_(masked), fonts_(fonts) {}
+
+void QtCanvas::setClip(const Rect& clip) {
+    painter_.setClipRect(toQRect(clip));
+}
+
+void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) {
+    if (picture.empty()) {
+        return;
+    }
+    const QPoint to(at.x, at.y);
+    if (leaveOutKey) {
+        painter_.drawImage(to, masked_.masked(picture));
+    } else {
+        painter_.drawImage(to, sharedImage(picture));
+    }
+}
+
+void QtCanvas::drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) {
+    const QFont& qfont = fonts_.font(font);
+    painter_.setFont(qfont);
+    painter_.setPen(QColor::fromRgb(0xFF000000u | colour));
+    // The text's top-left corner is given: its baseline lies one ascent below.
+    const QFontMetrics metrics(qfont);
+    painter_.drawText(QPoint(at.x, at.y + metrics.ascent()),
+                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace seatrush::ui

@@ -1,0 +1,61 @@
+#pragma once
+// The window core's canvas on a QPainter, with what it keeps between paints: the masked copies
+// of the pictures drawn with their key colour left out, and the QFonts of the fonts the core
+// describes.
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "canvas.h"
+
+namespace seatrush::ui {
+
+// A picture's pixels as a QImage that shares them (no copy): it must not outlive the picture.
+QImage sharedImage(const skin::Picture& picture);
+
+// The pictures that are drawn with their key colour left out, each as an ARGB32 copy whose
+// key-coloured pixels are transparent, made at its first drawing.
+class MaskedPictures {
+  public:
+    const QImage& masked(const skin::Picture& picture);
+    [[nodiscard]] std::size_t size() const { return copies_.size(); }
+
+  private:
+    // Known by the picture's pixel buffer. A buffer freed and handed out again for other
+    // pixels is caught by the check that the copy still matches.
+    std::unordered_map<const std::uint32_t*, QImage> copies_;
+};
+
+// The QFont for each FontSpec, and the embedded countdown face, registered once per process.
+class Fonts {
+  public:
+    const QFont& font(const FontSpec& spec);
+    // Registers the embedded countdown font with Qt, once; the family it brings, or empty
+    // when Qt could not read it.
+    static QString loadEmbedded();
+
+  private:
+    using Key = std::tuple<std::string, std::string, int, bool, bool, int>;
+    std::map<Key, QFont> fonts_;
+};
+
+class QtCanvas final : public Canvas {
+  public:
+    QtCanvas(QPainter& painter, MaskedPictures& masked, Fonts& fonts);
+
+    void setClip(const Rect& clip) override;
+    void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) override;
+    void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) override;
+
+  private:
+    QPainter& painter_;
+    MaskedPictures& masked_;
+    Fonts& fonts_;
+};
+
+}  // namespace seatrush::ui

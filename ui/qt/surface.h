@@ -1,0 +1,107 @@
+#pragma once
+// The Linux host of the window core: one frameless top-level QWidget that hands Qt's mouse,
+// timer and close events to a TForm and paints it through a QPainter canvas. Everything the
+// form asks of the platform (WindowHost) it does with Qt.
+//
+// The surface is made first, then the form on it (the form's constructor already measures
+// text and starts its timer through the host), then the two are attached. Both belong to
+// their maker; the attachment must end before the form goes.
+
+#include <QIcon>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+#include "form.h"
+#include "host.h"
+#include "qtcanvas.h"
+
+namespace seatrush::ui {
+
+// The program icon (MAINICON), from the host's resources.
+QIcon mainIcon();
+
+// The application's error box: captioned with the application's title, the error icon, the
+// text as given, one OK button. Returns when the user has closed it.
+void showErrorBox(QWidget* parent, const std::string& text);
+
+class QtSurface final : public QWidget, public WindowHost {
+    Q_OBJECT
+  public:
+    QtSurface();
+    ~QtSurface() override;
+
+    // While it lives, the surface takes the form's place and size and feeds it.
+    class Attachment {
+      public:
+        explicit Attachment(QtSurface& surface) : surface_(&surface) {}
+        Attachment(Attachment&& other) noexcept : surface_(other.surface_) {
+            other.surface_ = nullptr;
+        }
+        Attachment(const Attachment&) = delete;
+        Attachment& operator=(const Attachment&) = delete;
+        Attachment& operator=(Attachment&&) = delete;
+        ~Attachment() {
+            if (surface_ != nullptr) {
+                surface_->detach();
+            }
+        }
+
+      private:
+        QtSurface* surface_;
+    };
+    [[nodiscard]] Attachment attach(TForm& form);
+    [[nodiscard]] TForm* form() const { return form_; }
+
+    // The one timer, for tests that tick it themselves.
+    [[nodiscard]] const QTimer& timer() const { return timer_; }
+    // Whether a move by hand is under way (the window system would not move the window).
+    [[nodiscard]] bool movingByHand() const { return handOffset_.has_value(); }
+    [[nodiscard]] std::size_t maskedPictureCount() const { return masked_.size(); }
+
+    // --- WindowHost ---
+    void invalidate(const Rect& area) override;
+    void repaintNow(const Rect& area) override;
+    void setTimer(bool running, int intervalMs) override;
+    void setCursor(Cursor cursor) override;
+    void setMouseCapture(bool on) override;
+    void openUrl(const std::string& target) override;
+    void handPressToWindowSystem(int hitTestCode, bool showWndContent) override;
+    void showError(const std::string& text) override;
+    void endProgram(int exitCode) override;
+    Size measureText(std::string_view text, const FontSpec& font) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void detach();
+    void press(QMouseEvent* event, bool secondOfDouble);
+    // Follows the pointer during a move by hand; false when none is under way.
+    bool followByHand(const QMouseEvent* event);
+    void forwardMove(TShiftState shift, Point pos);
+
+    TForm* form_ = nullptr;
+    QTimer timer_;
+    MaskedPictures masked_;
+    Fonts fonts_;
+    QPoint lastPressGlobal_;
+    std::optional<QPoint> handOffset_;  // window position minus pointer, while moving by hand
+    // The last move handed on, until the next press, release or leave.
+    struct Move {
+        TShiftState shift;
+        Point pos;
+        friend bool operator==(const Move&, const Move&) = default;
+    };
+    std::optional<Move> lastMove_;
+};
+
+}  // namespace seatrush::ui

@@ -1,26 +1,17 @@
 #include "application.h"
 
-#include <QMessageBox>
 #include <exception>
 
-#include "mainform_unit.h"
+#include "form.h"
+#include "surface.h"
 
 namespace seatrush {
 
-std::string errorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() &&
-        static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
-        text += '.';
-    }
-    return text;
-}
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QLatin1String(kApplicationTitle));
-    setApplicationDisplayName(QLatin1String(kApplicationTitle));
+    setApplicationName(QLatin1String(ui::kApplicationTitle));
+    setApplicationDisplayName(QLatin1String(ui::kApplicationTitle));
     setDesktopFileName(QStringLiteral("seatrush"));
-    setWindowIcon(mainIcon());
+    setWindowIcon(ui::mainIcon());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -36,9 +27,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::showError(std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, QLatin1String(kApplicationTitle),
-                    QString::fromUtf8(errorBoxText(message)), QMessageBox::Ok);
-    box.exec();
+    ui::showErrorBox(nullptr, ui::errorBoxText(message));
 }
 
 }  // namespace seatrush

@@ -1,20 +1,12 @@
 #pragma once
 // The application object: the program's title and icon, and the last stop of every error raised
-// inside an event handler, which it shows in a message box before the event loop goes on.
+// inside an event handler outside the window's own (which shows its errors itself): it shows
+// them in the error box before the event loop goes on.
 
 #include <QApplication>
-#include <QString>
-#include <string>
 #include <string_view>
 
 namespace seatrush {
-
-// The program's title: the caption of its error boxes and the name the desktop shows.
-inline constexpr const char* kApplicationTitle = "Seatrush";
-
-// The text an error box shows for a message: a full stop is added when the message's last
-// byte sorts after "." (as an unsigned byte, so any non-ASCII character counts as after).
-std::string errorBoxText(std::string_view message);
 
 class Application : public QApplication {
     Q_OBJECT
@@ -26,7 +18,7 @@ class Application : public QApplication {
     // handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The error box: captioned with the title, the error icon, the message with errorBoxText.
+    // The error box, with no window: the message with ui::errorBoxText.
     static void showError(std::string_view message);
 };
 

@@ -6,6 +6,7 @@
 #include "channel.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "surface.h"
 
 int main(int argc, char** argv) {
     seatrush::Application app(argc, argv);
@@ -21,12 +22,11 @@ int main(int argc, char** argv) {
     }
 
     const std::unique_ptr<seatrush::PlayerChannel> channel = seatrush::makePlatformChannel();
-    // Created with new: the close button destroys the window itself and ends the process there.
-    // Any other close (the window manager's, the taskbar's) ends the loop, and the window goes
-    // here.
-    const std::unique_ptr<seatrush::TForm1> Form1 =
-        std::make_unique<seatrush::TForm1>(skin, *channel);
-    Form1->show();
-    seatrush::Application::exec();
-    return 0;
+    // One owner for each: the surface, the form on it, and their attachment, which ends first.
+    // Every close (the close button, the window manager, the taskbar) ends the loop with 0.
+    seatrush::ui::QtSurface surface;
+    seatrush::ui::TForm1 Form1(surface, skin, *channel);
+    const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
+    surface.show();
+    return seatrush::Application::exec();
 }

@@ -137,9 +137,9 @@ std::wstring FontSet::addEmbedded(std::span<const std::uint8_t> bytes, std::stri
     return family;
 }
 
-HFONT FontSet::create(const std::wstring& face, const FontSpec& spec) const {
+HFONT FontSet::create(const std::wstring& face, int height, const FontSpec& spec) const {
     LOGFONTW lf{};
-    lf.lfHeight = -spec.height;  // the character height, not the cell's
+    lf.lfHeight = -height;  // the character height, not the cell's
     lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
     lf.lfUnderline = spec.underline ? TRUE : FALSE;
     lf.lfCharSet = DEFAULT_CHARSET;
@@ -161,14 +161,22 @@ std::wstring FontSet::faceOf(HFONT font) const {
 }
 
 const FontSet::Made& FontSet::made(const FontSpec& spec) {
-    const Key key{spec.family, spec.fallback, spec.height, spec.bold, spec.underline};
+    const Key key{spec.family,         spec.fallback, spec.height,
+                  spec.fallbackHeight, spec.bold,     spec.underline};
     if (const auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
     }
     // The system gives some face for any name; the one it reports tells whether it had the
     // face asked for or put another in its place.
     std::optional<Made> first;
-    for (const std::string& asked : {spec.family, spec.fallback}) {
+    const struct {
+        const std::string& name;
+        int height;
+    } candidates[] = {
+        {spec.family, spec.height},
+        {spec.fallback, spec.fallbackHeight > 0 ? spec.fallbackHeight : spec.height},
+    };
+    for (const auto& [asked, height] : candidates) {
         if (asked.empty()) {
             continue;
         }
@@ -176,7 +184,7 @@ const FontSet::Made& FontSet::made(const FontSpec& spec) {
         if (const auto alias = aliases_.find(lower(face)); alias != aliases_.end()) {
             face = alias->second;
         }
-        const HFONT font = create(face, spec);
+        const HFONT font = create(face, height, spec);
         if (font == nullptr) {
             continue;
         }
@@ -195,7 +203,7 @@ const FontSet::Made& FontSet::made(const FontSpec& spec) {
     }
     if (!first) {
         const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        first = Made{create(L"", spec), L""};
+        first = Made{create(L"", spec.height, spec), L""};
         if (first->font == nullptr) {
             first->font = stock;
         }

@@ -47,11 +47,11 @@ class FontSet {
         std::wstring face;
     };
     const Made& made(const FontSpec& spec);
-    HFONT create(const std::wstring& face, const FontSpec& spec) const;
+    HFONT create(const std::wstring& face, int height, const FontSpec& spec) const;
     std::wstring faceOf(HFONT font) const;
 
     HDC dc_;  // for asking about fonts and measuring
-    using Key = std::tuple<std::string, std::string, int, bool, bool>;
+    using Key = std::tuple<std::string, std::string, int, int, bool, bool>;
     std::map<Key, Made> fonts_;
     std::map<std::wstring, std::wstring> aliases_;  // lower-case asked name -> real face
     std::vector<HANDLE> embedded_;

@@ -1,5 +1,7 @@
-// The stand-in player. Usage: standin.exe <window title> [lifetime in s, default 120]
-// It ends on WM_CLOSE, or by itself at the end of its lifetime so that it never lingers.
+// The stand-in player. Usage: standin.exe <window title> [lifetime in s, default 120] [log file]
+// It ends on WM_CLOSE, or by itself at the end of its lifetime so that it never lingers. With a
+// log file (made empty at the start), each WM_COMMAND also goes there as it comes, one line
+// "<ms after start-up> <wParam>", for scripts that cannot ask the window.
 
 #include <windows.h>
 
@@ -18,6 +20,7 @@ struct Received {
 };
 
 std::vector<Received> g_received;
+FILE* g_log = nullptr;
 LARGE_INTEGER g_start;
 LARGE_INTEGER g_frequency;
 
@@ -31,6 +34,11 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_COMMAND:
             g_received.push_back({wParam, lParam, nowMs()});
+            if (g_log != nullptr) {
+                std::fprintf(g_log, "%lld %llu\n", static_cast<long long>(g_received.back().ms),
+                             static_cast<unsigned long long>(wParam));
+                std::fflush(g_log);
+            }
             return 0;
         case standin::kCount:
             return static_cast<LRESULT>(g_received.size());
@@ -62,10 +70,17 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: standin <window title> [lifetime s]\n");
+        std::fprintf(stderr, "usage: standin <window title> [lifetime s] [log file]\n");
         return 2;
     }
     const int lifetimeS = argc > 2 ? std::atoi(argv[2]) : 120;
+    if (argc > 3) {
+        g_log = std::fopen(argv[3], "wb");  // plain "\n" line ends, for the scripts
+        if (g_log == nullptr) {
+            std::fprintf(stderr, "standin: cannot write %s\n", argv[3]);
+            return 1;
+        }
+    }
     QueryPerformanceFrequency(&g_frequency);
     QueryPerformanceCounter(&g_start);
 

@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   ?= $(BUILD)-fuzz
 
-.PHONY: all deps configure build run test bench soak skin fuzz format clean
+.PHONY: all deps configure build run test windows bench soak skin fuzz format clean
 
 all: build
 
@@ -26,6 +26,16 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
+
+# The Windows program: one self-contained seatrush.exe, cross-built with mingw-w64 (no Qt). It
+# needs no installation: copy the file to a Windows 10 or 11 machine and run it.
+WINDOWS_BUILD ?= $(BUILD)-windows
+windows:
+	scripts/install-deps windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) --target seatrush -j $(JOBS)
+	@echo "The Windows program: $(WINDOWS_BUILD)/app/seatrush.exe"
 
 # Redraws every window picture, the icon and the countdown font's copy into assets/, and the
 # composed window as preview PNGs into $(BUILD)/skin-preview. Needs the test fonts.
@@ -57,4 +67,4 @@ format:
 	find app game skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

@@ -1,5 +1,7 @@
 #include "mainform_unit.h"
 
+#include <utility>
+
 #ifndef SEATRUSH_CREDIT_URL
 #error "SEATRUSH_CREDIT_URL must be defined by the build"
 #endif
@@ -54,19 +56,19 @@ class TForm1::Effects final : public GameEffects {
 
 namespace {
 
-TglGraphicButton* makeButton(TForm& form, Rect bounds, const skin::ButtonPictures& pictures) {
+TglGraphicButton* makeButton(TForm& form, Rect bounds, skin::ButtonPictures pictures) {
     auto* button = form.make<TglGraphicButton>();
     button->setBounds(bounds);
-    button->setGlyphPassive(pictures.passive);
-    button->setGlyphActive(pictures.active);
-    button->setGlyphPushed(pictures.pushed);
+    button->setGlyphPassive(std::move(pictures.passive));
+    button->setGlyphActive(std::move(pictures.active));
+    button->setGlyphPushed(std::move(pictures.pushed));
     button->setTransparent(true);
     return button;
 }
 
 }  // namespace
 
-TForm1::TForm1(WindowHost& host, const skin::Skin& skin, PlayerChannel& channel, DrawSource* draws,
+TForm1::TForm1(WindowHost& host, skin::Skin skin, PlayerChannel& channel, DrawSource* draws,
                CreditLink credit)
     : TForm(host, kForm1Bounds),
       effects_(std::make_unique<Effects>(*this)),
@@ -79,22 +81,22 @@ TForm1::TForm1(WindowHost& host, const skin::Skin& skin, PlayerChannel& channel,
     // Created in this order, each above the ones before it.
     WndActImage1 = make<TWndActImage>();
     WndActImage1->setBounds(clientRect());  // aligned to the whole client area
-    WndActImage1->setPicture(skin.background);
+    WndActImage1->setPicture(std::move(skin.background));
 
-    btn_start = makeButton(*this, {37, 51, 197, 92}, skin.start);
-    btn_close = makeButton(*this, {504, 269, 42, 37}, skin.close);
+    btn_start = makeButton(*this, {37, 51, 197, 92}, std::move(skin.start));
+    btn_close = makeButton(*this, {504, 269, 42, 37}, std::move(skin.close));
 
     timer_ = std::make_unique<TTimer>(host);
     Timer1 = timer_.get();
 
-    glGraphicButton3 = makeButton(*this, {0, 252, 64, 56}, skin.help);
+    glGraphicButton3 = makeButton(*this, {0, 252, 64, 56}, std::move(skin.help));
 
     Image1 = make<TImage>();
     Image1->setBounds({79, 175, 0, 0});
     Image1->setAutoSize(true);
-    Image1->setPicture(skin.instructions);
+    Image1->setPicture(std::move(skin.instructions));
 
-    btn_stop = makeButton(*this, {37, 51, 197, 92}, skin.stop);
+    btn_stop = makeButton(*this, {37, 51, 197, 92}, std::move(skin.stop));
     btn_stop->setVisible(false);
 
     ss = make<TLabel>();

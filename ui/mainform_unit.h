@@ -39,10 +39,10 @@ FontSpec countdownFont();
 class TForm1 final : public TForm {
   public:
     // Creates the window with its controls and the game and runs the creation handler; the host
-    // shows it. draws defaults to a clock-seeded generator. Every reference must outlive the
-    // window.
-    TForm1(WindowHost& host, const skin::Skin& skin, PlayerChannel& channel,
-           DrawSource* draws = nullptr, CreditLink credit = defaultCreditLink());
+    // shows it. The controls take over the skin's pictures: a skin moved in is not copied.
+    // draws defaults to a clock-seeded generator. Every reference must outlive the window.
+    TForm1(WindowHost& host, skin::Skin skin, PlayerChannel& channel, DrawSource* draws = nullptr,
+           CreditLink credit = defaultCreditLink());
     ~TForm1() override;
 
     // The controls, in the order of their creation, which is also their drawing order: each

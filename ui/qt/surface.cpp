@@ -1,5 +1,6 @@
 #include "surface.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,11 +12,6 @@
 #include <QPaintEvent>
 #include <QUrl>
 #include <QWindow>
-
-// Outside any namespace, as Qt's resource initialisers must be called.
-static void initHostResources() {
-    Q_INIT_RESOURCE(mainicon);
-}
 
 namespace seatrush::ui {
 
@@ -82,13 +78,12 @@ constexpr int kHtCaption = 2;
 
 }  // namespace
 
+// The pixels, compiled in (iconpng.cpp): no image plugin has to be loaded to show them.
+extern const unsigned char kMainIconRgba[32 * 32 * 4];
+
 QIcon mainIcon() {
-    static const bool loaded = [] {
-        initHostResources();
-        return true;
-    }();
-    (void)loaded;
-    return QIcon(QStringLiteral(":/seatrush/mainicon.ico"));
+    return QIcon(
+        QPixmap::fromImage(QImage(kMainIconRgba, 32, 32, 32 * 4, QImage::Format_RGBA8888)));
 }
 
 void showErrorBox(QWidget* parent, const std::string& text) {
@@ -100,7 +95,6 @@ void showErrorBox(QWidget* parent, const std::string& text) {
 QtSurface::QtSurface() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     // The taskbar and the window lists show the application's title, not the form's caption.
     setWindowTitle(QLatin1String(kApplicationTitle));
-    setWindowIcon(mainIcon());
     // Moves with no button held reach a widget only with tracking on.
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -145,6 +139,16 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     QtCanvas canvas(painter, masked_, fonts_);
     const QRect r = event->rect();
     form_->paint(canvas, {r.x(), r.y(), r.width(), r.height()});
+    if (!iconSet_) {
+        // Made once the window is on the screen. It is the program's icon, for its error
+        // boxes too.
+        iconSet_ = true;
+        QTimer::singleShot(0, this, [this] {
+            const QIcon icon = mainIcon();
+            QApplication::setWindowIcon(icon);
+            setWindowIcon(icon);
+        });
+    }
 }
 
 void QtSurface::invalidate(const Rect& area) {

@@ -102,6 +102,7 @@ class QtSurface final : public QWidget, public WindowHost {
         friend bool operator==(const Move&, const Move&) = default;
     };
     std::optional<Move> lastMove_;
+    bool iconSet_ = false;
 };
 
 }  // namespace seatrush::ui

@@ -11,7 +11,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QLatin1String(ui::kApplicationTitle));
     setApplicationDisplayName(QLatin1String(ui::kApplicationTitle));
     setDesktopFileName(QStringLiteral("seatrush"));
-    setWindowIcon(ui::mainIcon());
+    // The icon comes with the window's first paint (QtSurface).
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -27,6 +27,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::showError(std::string_view message) {
+    if (windowIcon().isNull()) {
+        setWindowIcon(ui::mainIcon());
+    }
     ui::showErrorBox(nullptr, ui::errorBoxText(message));
 }
 

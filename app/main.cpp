@@ -1,19 +1,34 @@
 // Seatrush: musical chairs hosted on the user's own media player.
 #include <exception>
+#include <future>
 #include <memory>
+#include <utility>
 
 #include "application.h"
 #include "channel.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "qtcanvas.h"
 #include "surface.h"
+#include "systemfonts.h"
 
 int main(int argc, char** argv) {
+    // What needs no display is done beside Qt's connection to the window system, which is most
+    // of the wait for the first paint: the system's fonts are read and the pictures decoded.
+    std::future<seatrush::skin::Skin> pictures = std::async(std::launch::async, [] {
+        seatrush::ui::preloadSystemFonts();
+        return seatrush::skin::loadSkin();
+    });
     seatrush::Application app(argc, argv);
+    // Once Qt is up, the same for Qt's font list and the window's fonts, while this thread
+    // connects to the session bus.
+    std::future<void> fonts = std::async(std::launch::async, [] {
+        seatrush::ui::Fonts::prepare({seatrush::ui::windowFont(), seatrush::ui::countdownFont()});
+    });
 
     seatrush::skin::Skin skin;
     try {
-        skin = seatrush::skin::loadSkin();
+        skin = pictures.get();
     } catch (const std::exception& error) {
         // The pictures are part of the program itself: without them there is no window to
         // show, and the failure must not pass for a normal end.
@@ -25,7 +40,8 @@ int main(int argc, char** argv) {
     // One owner for each: the surface, the form on it, and their attachment, which ends first.
     // Every close (the close button, the window manager, the taskbar) ends the loop with 0.
     seatrush::ui::QtSurface surface;
-    seatrush::ui::TForm1 Form1(surface, skin, *channel);
+    fonts.get();
+    seatrush::ui::TForm1 Form1(surface, std::move(skin), *channel);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();
     return seatrush::Application::exec();

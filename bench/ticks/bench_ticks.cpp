@@ -1,10 +1,9 @@
 // The game window's one-second tick, as the program builds it (the application object, the
-// skin, the platform's player channel, TForm1), with one watcher added: it prints when each tick
-// of Timer1 has been handled, with the game's phase. Start the game by clicking Start
-// (xdotool); after COUNT ticks in a game it ends.
+// skin, the platform's player channel, TForm1 on the Qt surface), with one watcher added: it
+// prints when each tick of Timer1 has been handled, with the game's phase. Start the game by
+// clicking Start (xdotool); after COUNT ticks in a game it ends.
 //   bench_ticks COUNT
 // Output: "tick <ms since start> phase=<0|1|2>" per tick.
-#include <QObject>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,28 +13,33 @@
 #include "channel.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "surface.h"
 
 int main(int argc, char** argv) {
     seatrush::Application app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const seatrush::skin::Skin skin = seatrush::skin::loadSkin();
     const std::unique_ptr<seatrush::PlayerChannel> channel = seatrush::makePlatformChannel();
-    const auto form = std::make_unique<seatrush::TForm1>(skin, *channel);
+    seatrush::ui::QtSurface surface;
+    seatrush::ui::TForm1 form(surface, skin, *channel);
+    const seatrush::ui::QtSurface::Attachment attached = surface.attach(form);
 
     const auto t0 = std::chrono::steady_clock::now();
     int inGame = 0;
-    // Connected after the window's own handler, so this runs once the tick has been handled.
-    QObject::connect(form->Timer1, &seatrush::TTimer::OnTimer, &app, [&] {
+    // Wrapped around the window's own handler, so this runs once the tick has been handled.
+    const auto own = form.Timer1->OnTimer;
+    form.Timer1->OnTimer = [&, own](seatrush::ui::TObject* sender) {
+        own(sender);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
-        const int phase = form->game().phase();
+        const int phase = form.game().phase();
         std::printf("tick %.3f phase=%d\n", ms, phase);
         std::fflush(stdout);
         if (phase != seatrush::idle && ++inGame >= count) {
             QCoreApplication::quit();
         }
-    });
-    form->show();
+    };
+    surface.show();
     return seatrush::Application::exec();
 }

@@ -1,7 +1,9 @@
-// The real program in a real X server (Xvfb, no window manager), reaching a recording MPRIS
-// player on a private bus, with xdotool as the user: the window opens at its place and follows a
-// drag of its background; the close button ends the process with exit code 0 and sends
-// nothing, also in the middle of a game.
+// The real program in a real X server, reaching a recording MPRIS player on a private bus, with
+// xdotool as the user. With no window manager: the window opens at its place and follows a drag
+// of its background; the close button ends the process with exit code 0 and sends nothing, also
+// in the middle of a game. Under openbox: closing the window through the window manager (as a
+// taskbar or a window list does, and with openbox's Alt+F4) ends the process with exit code 0 and
+// sends nothing either.
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -18,18 +20,45 @@ class TestProgram : public QObject {
     PrivateBus bus_;
     ChildProcess xvfb_;
     QString display_;
+    // The display with a window manager, started by the test that needs it.
+    ChildProcess managedXvfb_;
+    ChildProcess openbox_;
+    QString managedDisplay_;
 
-    QProcessEnvironment env() const {
+    QProcessEnvironment env(const QString& display) const {
         QProcessEnvironment e = bus_.environment();
-        e.insert(QStringLiteral("DISPLAY"), display_);
+        e.insert(QStringLiteral("DISPLAY"), display);
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         return e;
     }
+    QProcessEnvironment env() const { return env(display_); }
 
-    // A small X client, bounded in time; its standard output.
+    // An X server on a display number of its own choosing; the display's name, or empty.
+    static QString startXvfb(ChildProcess& xvfb, const QProcessEnvironment& base) {
+        if (!xvfb.start(
+                QStringLiteral("Xvfb"),
+                {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                base)) {
+            return {};
+        }
+        QByteArray out;
+        QDeadlineTimer deadline(10000);
+        while (!out.contains('\n') && !deadline.hasExpired() && xvfb.running()) {
+            xvfb.process()->waitForReadyRead(100);
+            out += xvfb.process()->readAllStandardOutput();
+        }
+        return out.contains('\n') ? QLatin1Char(':') + QString::fromLatin1(out.trimmed())
+                                  : QString();
+    }
+
+    // A small X client on the display, bounded in time; its standard output.
     QString x11(const QString& program, const QStringList& args, bool* ok = nullptr) const {
+        return x11On(display_, program, args, ok);
+    }
+    QString x11On(const QString& display, const QString& program, const QStringList& args,
+                  bool* ok = nullptr) const {
         QProcess p;
-        p.setProcessEnvironment(env());
+        p.setProcessEnvironment(env(display));
         p.start(program, args);
         const bool done = p.waitForFinished(5000);
         if (!done) {
@@ -44,15 +73,20 @@ class TestProgram : public QObject {
 
     // The program's window as X reports it, once it is mapped; empty until then. Qt keeps a
     // few unmapped windows of the same name beside it.
-    QRect windowRect() const {
+    QRect windowRect() const { return windowRectOn(display_); }
+    QString windowId(const QString& display) const {
         bool ok = false;
-        const QString ids = x11(QStringLiteral("xdotool"),
-                                {"search", "--onlyvisible", "--name", "^Seatrush$"}, &ok);
-        const QString id = ids.section(QLatin1Char('\n'), 0, 0).trimmed();
-        if (!ok || id.isEmpty()) {
+        const QString ids = x11On(display, QStringLiteral("xdotool"),
+                                  {"search", "--onlyvisible", "--name", "^Seatrush$"}, &ok);
+        return ok ? ids.section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+    }
+    QRect windowRectOn(const QString& display) const {
+        const QString id = windowId(display);
+        if (id.isEmpty()) {
             return {};
         }
-        const QString info = x11(QStringLiteral("xwininfo"), {"-id", id}, &ok);
+        bool ok = false;
+        const QString info = x11On(display, QStringLiteral("xwininfo"), {"-id", id}, &ok);
         if (!ok) {
             return {};
         }
@@ -118,18 +152,8 @@ class TestProgram : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY2(bus_.ok(), qPrintable(bus_.error()));
-        QVERIFY(xvfb_.start(
-            QStringLiteral("Xvfb"),
-            {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
-            bus_.environment()));
-        QByteArray out;
-        QDeadlineTimer deadline(10000);
-        while (!out.contains('\n') && !deadline.hasExpired() && xvfb_.running()) {
-            xvfb_.process()->waitForReadyRead(100);
-            out += xvfb_.process()->readAllStandardOutput();
-        }
-        QVERIFY2(out.contains('\n'), "Xvfb gave no display number");
-        display_ = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+        display_ = startXvfb(xvfb_, bus_.environment());
+        QVERIFY2(!display_.isEmpty(), "Xvfb gave no display number");
     }
 
     void dragThenCloseDuringAGame() {
@@ -165,6 +189,70 @@ class TestProgram : public QObject {
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(transport(player.calls()), (QStringList{"Stop", "Play"}));
         QVERIFY(windowRect().isNull());
+    }
+
+    // The window manager's close, asked for as a window list asks (_NET_CLOSE_WINDOW, through
+    // wmctrl) and with openbox's own Alt+F4, in the middle of a game: the program ends by
+    // itself with exit code 0, and the player hears nothing more.
+    void closeThroughTheWindowManager_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("window list (wmctrl -c)") << QStringLiteral("wmctrl");
+        QTest::newRow("Alt+F4") << QStringLiteral("alt+F4");
+    }
+    void closeThroughTheWindowManager() {
+        QFETCH(QString, way);
+        if (managedDisplay_.isEmpty()) {
+            managedDisplay_ = startXvfb(managedXvfb_, bus_.environment());
+            QVERIFY2(!managedDisplay_.isEmpty(), "Xvfb gave no display number");
+            QProcessEnvironment wmEnv = env(managedDisplay_);
+            wmEnv.insert(QStringLiteral("HOME"), bus_.dir());  // its cache and log stay here
+            QVERIFY(openbox_.start(QStringLiteral("openbox"), {"--sm-disable"}, wmEnv,
+                                   bus_.dir() + QStringLiteral("/openbox.log")));
+            // Managing once it has set its check window on the root.
+            QTRY_VERIFY_WITH_TIMEOUT(x11On(managedDisplay_, QStringLiteral("xprop"),
+                                           {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                                         .contains(QLatin1String("window id")),
+                                     15000);
+        }
+        const QString& display = managedDisplay_;
+
+        MprisPeer player(bus_, {.name = QStringLiteral("recorder")});
+        QVERIFY2(player.start(), qPrintable(player.error()));
+        ChildProcess program;
+        QVERIFY(program.start(QStringLiteral(SEATRUSH_PROGRAM), {}, env(display),
+                              bus_.dir() + QStringLiteral("/seatrush-wm.log")));
+        QRect rect;
+        QDeadlineTimer deadline(15000);
+        while (rect.isNull() && !deadline.hasExpired() && program.running()) {
+            QTest::qWait(100);
+            rect = windowRectOn(display);
+        }
+        QCOMPARE(rect, QRect(620, 165, 550, 307));
+
+        bool ok = false;
+        x11On(display, QStringLiteral("xdotool"),
+              {"mousemove", QString::number(rect.x() + 127), QString::number(rect.y() + 96),
+               "sleep", "0.05", "mousedown", "1", "sleep", "0.05", "mouseup", "1"},
+              &ok);
+        QVERIFY(ok);
+        QTRY_VERIFY_WITH_TIMEOUT(transport(player.calls()).contains(QLatin1String("Play")), 10000);
+
+        if (way == QLatin1String("wmctrl")) {
+            x11On(display, QStringLiteral("wmctrl"), {"-c", "Seatrush"}, &ok);
+        } else {
+            // Openbox gives a newly mapped window the focus; the key goes to openbox.
+            const QString id = windowId(display);
+            x11On(display, QStringLiteral("xdotool"),
+                  {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"}, &ok);
+        }
+        QVERIFY2(ok, qPrintable(way + QStringLiteral(" failed")));
+        QProcess* p = program.process();
+        QVERIFY2(p->state() == QProcess::NotRunning || p->waitForFinished(5000),
+                 "the window manager's close did not end the program");
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(transport(player.calls()), (QStringList{"Stop", "Play"}));
+        QVERIFY(windowRectOn(display).isNull());
     }
 };
 

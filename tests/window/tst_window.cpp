@@ -1,31 +1,37 @@
-// The main window under Qt's offscreen platform: real widgets, real mouse events through the
-// window (so stacking and routing are the real ones), a recording player channel.
+// The Qt host under Qt's offscreen platform: what it adds to the window core. Real mouse events
+// through the real window reach the core translated (buttons, keys, double-clicks, moves with
+// buttons held, leaving); the QPainter canvas draws pictures, keyed pictures and text where the
+// core says; the services (repaint now, the timer, the pointer's shape, the link, the move, the
+// error box, the end) do what the core asks, with Qt.
 
-#include <QAbstractScrollArea>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QMessageBox>
-#include <QPointer>
+#include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "application.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "qtcanvas.h"
 #include "remote.h"
+#include "surface.h"
 
 using namespace seatrush;
+using namespace seatrush::ui;
 
 namespace {
 
@@ -44,448 +50,622 @@ class RecordingChannel final : public PlayerChannel {
 
 class FixedDraws final : public DrawSource {
   public:
-    void seed() override { ++seeds; }
-    int draw() override { return value; }
-    int value = 0;
-    int seeds = 0;
+    void seed() override {}
+    int draw() override { return 0; }  // the shortest stretch: 10 ticks
 };
 
 QRgb rgb(QRgb pixel) {
     return pixel & 0xFFFFFFu;
 }
 
-// Where the Start and Stop glyphs differ in every state: a pixel of the lettering.
-QPoint letteringPixel(const skin::Skin& s) {
-    for (int y = 31; y <= 60; ++y) {
-        for (int x = 24; x <= 163; ++x) {
-            const QRgb stop = rgb(s.stop.passive.pixel(x, y));
-            if (stop == rgb(s.stop.active.pixel(x, y)) &&
-                stop != rgb(s.start.passive.pixel(x, y)) &&
-                stop != rgb(s.start.active.pixel(x, y))) {
-                return {x, y};
+// A control that writes down every mouse message the form routes to it.
+class Probe final : public TControl {
+  public:
+    using TControl::TControl;
+    std::vector<std::string> log;
+
+    static std::string shiftText(TShiftState s) {
+        std::string out;
+        const std::pair<TShiftState, const char*> names[] = {
+            {ssShift, "shift"}, {ssAlt, "alt"},       {ssCtrl, "ctrl"},    {ssLeft, "left"},
+            {ssRight, "right"}, {ssMiddle, "middle"}, {ssDouble, "double"}};
+        for (const auto& [flag, name] : names) {
+            if ((s & flag) != 0) {
+                out += out.empty() ? "" : "|";
+                out += name;
+            }
+        }
+        return "[" + out + "]";
+    }
+    static const char* buttonText(MouseButton b) {
+        return b == MouseButton::left ? "left" : b == MouseButton::right ? "right" : "middle";
+    }
+    static std::string at(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+    void mouseDown(MouseButton b, TShiftState s, Point p) override {
+        log.push_back(std::string("down ") + buttonText(b) + " " + shiftText(s) + " " + at(p));
+    }
+    void mouseUp(MouseButton b, TShiftState s, Point p) override {
+        log.push_back(std::string("up ") + buttonText(b) + " " + shiftText(s) + " " + at(p));
+    }
+    void mouseMove(TShiftState s, Point p) override {
+        log.push_back("move " + shiftText(s) + " " + at(p));
+    }
+    void mouseEnter() override { log.push_back("enter"); }
+    void mouseLeave() override { log.push_back("leave"); }
+};
+
+// A bare form whose timer ticks are counted.
+class TickForm final : public TForm {
+  public:
+    using TForm::TForm;
+    int ticks = 0;
+
+  protected:
+    void timerTicked() override { ++ticks; }
+};
+
+// The window as the program builds it: surface, form, attachment, in that order.
+struct Program {
+    RecordingChannel channel;
+    FixedDraws draws;
+    QtSurface surface;
+    TForm1 form;
+    QtSurface::Attachment attached;
+
+    explicit Program(const skin::Skin& skin)
+        : form(surface, skin, channel, &draws), attached(surface.attach(form)) {}
+    QWindow* win() { return surface.windowHandle(); }
+    QImage onScreen() { return surface.screen()->grabWindow(surface.winId()).toImage(); }
+    bool show() {
+        surface.show();
+        return QTest::qWaitForWindowExposed(&surface);
+    }
+};
+
+// The window's picture composed from the skin by hand: each visible control's picture at its
+// place, clipped to its rectangle, an image button's key-coloured pixels left out.
+QImage composedAtStart(const skin::Skin& s) {
+    QImage out(550, 307, QImage::Format_RGB32);
+    auto put = [&](const skin::Picture& p, QRect control, bool keyed) {
+        const QRect area = control.intersected(out.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int px = x - control.left();
+                const int py = y - control.top();
+                if (px >= p.width || py >= p.height) {
+                    continue;
+                }
+                const std::uint32_t v = p.pixel(px, py);
+                if (!keyed || v != p.keyColour()) {
+                    out.setPixel(x, y, v);
+                }
+            }
+        }
+    };
+    put(s.background, {0, 0, 550, 307}, false);
+    put(s.start.passive, {37, 51, 197, 92}, true);
+    put(s.close.passive, {504, 269, 42, 37}, true);
+    put(s.help.passive, {0, 252, 64, 56}, true);
+    put(s.instructions, {79, 175, 205, 121}, false);
+    return out;
+}
+
+// The box around the pixels that are near white in `now` and not in `before`, within area.
+QRect whiteInk(const QImage& now, const QImage& before, QRect area, int* count = nullptr) {
+    auto white = [](QRgb c) { return qRed(c) >= 235 && qGreen(c) >= 235 && qBlue(c) >= 235; };
+    QRect box;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (white(now.pixel(x, y)) && !white(before.pixel(x, y))) {
+                box |= QRect(x, y, 1, 1);
+                ++n;
             }
         }
     }
-    return {-1, -1};
+    if (count != nullptr) {
+        *count = n;
+    }
+    return box;
 }
+
+skin::Picture filled(int w, int h, std::uint32_t colour) {
+    skin::Picture p;
+    p.width = w;
+    p.height = h;
+    p.pixels.assign(std::size_t(w) * std::size_t(h), 0xFF000000u | colour);
+    return p;
+}
+
+// Where QDesktopServices hands the addresses of one scheme.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+    Q_INVOKABLE void open(const QUrl& url) { urls.append(url); }
+};
 
 }  // namespace
 
-class TestWindow : public QObject {
+class TestQtHost : public QObject {
     Q_OBJECT
 
-  private:
     skin::Skin skin_;
-    RecordingChannel channel_;
-    FixedDraws draws_;
-    std::unique_ptr<TForm1> form_;
-
-    TForm1* open() {
-        channel_ = RecordingChannel();
-        draws_ = FixedDraws();
-        form_ = std::make_unique<TForm1>(skin_, channel_, &draws_);
-        form_->show();
-        if (!QTest::qWaitForWindowExposed(form_.get())) {
-            return nullptr;
-        }
-        return form_.get();
-    }
-    QWindow* win() const { return form_->windowHandle(); }
-    void click(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(win(), b, {}, p); }
-    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(win(), b, {}, p); }
-    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(win(), b, {}, p);
-    }
-    // What the screen shows of the window (the offscreen platform's backing store).
-    QImage onScreen() const { return form_->screen()->grabWindow(form_->winId()).toImage(); }
 
     static constexpr QPoint kStart{127, 96};
     static constexpr QPoint kHelp{32, 282};
     static constexpr QPoint kBackground{300, 20};
-    static constexpr QPoint kInstructionsArea{150, 250};
+    static constexpr QPoint kClose{524, 287};
+
+    // The link's middle and a point of "powered by: ", in window coordinates.
+    static QPoint onLink(TForm1& f) {
+        const Rect r = f.HTMLabel1->linkRect().translated(f.HTMLabel1->boundsRect().topLeft());
+        return {r.left + r.width / 2, r.top + r.height / 2};
+    }
 
   private slots:
     void initTestCase() {
         skin_ = skin::loadSkin();
-        QVERIFY(!skin_.background.isNull());
+        QVERIFY(!skin_.background.empty());
     }
-    void cleanup() { form_.reset(); }
 
-    void windowAtStart() {
-        TForm1* f = open();
-        QVERIFY(f);
-        QCOMPARE(f->geometry(), QRect(620, 165, 550, 307));
-        QCOMPARE(f->frameGeometry(), QRect(620, 165, 550, 307));
-        QVERIFY(f->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(f->minimumSize(), QSize(550, 307));
-        QCOMPARE(f->maximumSize(), QSize(550, 307));
-        QCOMPARE(f->windowTitle(), QStringLiteral("Seatrush"));
-        QVERIFY(f->windowIcon().availableSizes().contains(QSize(32, 32)));
-        QVERIFY(f->findChildren<QAbstractScrollArea*>().isEmpty());
-        QVERIFY(f->findChildren<QScrollBar*>().isEmpty());
-
-        struct Row {
-            QWidget* control;
-            const char* name;
-            QRect rect;
-            bool visible;
-        };
-        const Row table[] = {
-            {f->WndActImage1, "WndActImage1", {0, 0, 550, 307}, true},
-            {f->btn_start, "btn_start", {37, 51, 197, 92}, true},
-            {f->btn_close, "btn_close", {504, 269, 42, 37}, true},
-            {f->glGraphicButton3, "glGraphicButton3", {0, 252, 64, 56}, true},
-            {f->Image1, "Image1", {79, 175, 205, 121}, true},
-            {f->btn_stop, "btn_stop", {37, 51, 197, 92}, false},
-            {f->ss, "ss", {112, 144, f->ss->sizeHint().width(), f->ss->sizeHint().height()}, false},
-            {f->HTMLabel1, "HTMLabel1", {248, 288, 177, 17}, true},
-        };
-        // Qt stacks children in the order of their creation: the later above.
-        QList<QWidget*> order;
-        for (QObject* child : f->children()) {
-            if (child->isWidgetType()) {
-                order.append(static_cast<QWidget*>(child));
+    // First, before any test has moved Qt's pointer onto a place of the window.
+    void firstPaintIsTheComposedPicture() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        const QImage shot = p.onScreen().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(550, 307));
+        const QImage want = composedAtStart(skin_);
+        const QRect credit(248, 288, 177, 17);
+        int wrong = 0;
+        QPoint firstWrong(-1, -1);
+        for (int y = 0; y < 307; ++y) {
+            for (int x = 0; x < 550; ++x) {
+                if (!credit.contains(x, y) && rgb(shot.pixel(x, y)) != rgb(want.pixel(x, y))) {
+                    if (wrong++ == 0) {
+                        firstWrong = {x, y};
+                    }
+                }
             }
         }
-        QCOMPARE(order.size(), int(std::size(table)));
-        for (std::size_t i = 0; i < std::size(table); ++i) {
-            const Row& r = table[i];
-            QVERIFY2(order[int(i)] == r.control, r.name);
-            QCOMPARE(r.control->objectName(), QLatin1String(r.name));
-            QVERIFY2(r.control->geometry() == r.rect, r.name);
-            QVERIFY2(r.control->isVisible() == r.visible, r.name);
-        }
-        QCOMPARE(f->objectName(), QStringLiteral("Form1"));
-
-        QVERIFY(f->Timer1->Enabled());
-        QCOMPARE(f->Timer1->Interval(), 1000);
-        QCOMPARE(f->ss->Caption(), QStringLiteral("15"));
-        QCOMPARE(f->WndActImage1->ClickTarget(), atCaption);
-        QCOMPARE(f->WndActImage1->ShowWndContent(), false);
-        QCOMPARE(f->game().phase(), std::int32_t(idle));
-        QCOMPARE(draws_.seeds, 1);
-
-        // The fonts: the window's stand-in at 11 pixels, the countdown's bold white 32 pixels.
-        QCOMPARE(QFontInfo(f->HTMLabel1->font()).pixelSize(), 11);
-        QCOMPARE(QFontInfo(f->HTMLabel1->font()).bold(), false);
-        const QFontInfo countdown(f->ss->font());
-        QCOMPARE(countdown.pixelSize(), 32);
-        QVERIFY(f->ss->font().bold());
-        QVERIFY2(countdown.family() == QLatin1String("Old English Text MT") ||
-                     f->ss->font().families().indexOf(countdown.family()) == 1,
-                 qPrintable(countdown.family()));  // the embedded face, not a fallback
-        QCOMPARE(f->ss->palette().color(QPalette::WindowText), QColor(Qt::white));
-
-        QCOMPARE(f->HTMLabel1->linkTarget(), QStringLiteral(SEATRUSH_CREDIT_URL));
-        QCOMPARE(f->HTMLabel1->linkText(), QStringLiteral(SEATRUSH_CREDIT_TEXT));
-    }
-
-    void picturesShown() {
-        QVERIFY(open());
-        const QImage shot = onScreen();
-        QCOMPARE(shot.size(), QSize(550, 307));
-        struct Probe {
-            QPoint at;  // window
-            const QImage* picture;
-            QPoint from;  // picture
-            const char* what;
-        };
-        const Probe probes[] = {
-            {{300, 20}, &skin_.background, {300, 20}, "background"},
-            {{0, 0}, &skin_.background, {0, 0}, "background, top-left"},
-            {{549, 306}, &skin_.background, {549, 306}, "background, last shown pixel"},
-            {{228, 100}, &skin_.background, {228, 100}, "beside the Start picture"},
-            {{127, 96}, &skin_.start.passive, {90, 45}, "Start, passive"},
-            {{179, 235}, &skin_.instructions, {100, 60}, "instructions"},
-            {{524, 287}, &skin_.close.passive, {20, 18}, "close, passive"},
-            {{504, 304}, &skin_.background, {504, 304}, "close's key-coloured corner"},
-            {{32, 282}, &skin_.help.passive, {32, 30}, "help, passive"},
-            {{283, 287},
-             &skin_.instructions,
-             {204, 112},
-             "instructions, right edge above the credit"},
-        };
-        for (const Probe& p : probes) {
-            QVERIFY2(rgb(shot.pixel(p.at)) == rgb(p.picture->pixel(p.from)), p.what);
-        }
-        // The credit line is drawn over the plain green there: dark "powered by: ", a white link.
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                            .arg(wrong)
+                                            .arg(firstWrong.x())
+                                            .arg(firstWrong.y())));
+        // The credit line over the picture: dark "powered by: ", then the white link.
+        const Rect link = p.form.HTMLabel1->linkRect();
         int dark = 0;
         int light = 0;
-        for (int y = 288; y < 305; ++y) {
-            for (int x = 248; x < 425; ++x) {
+        for (int y = credit.top(); y <= credit.bottom(); ++y) {
+            for (int x = credit.left(); x <= credit.right(); ++x) {
                 const QColor c(shot.pixel(x, y));
-                dark += std::max({c.red(), c.green(), c.blue()}) < 0x50 ? 1 : 0;
-                light += std::min({c.red(), c.green(), c.blue()}) > 0xE0 ? 1 : 0;
+                const bool inLink = x - credit.left() >= link.left;
+                dark += !inLink && std::max({c.red(), c.green(), c.blue()}) < 0x50 ? 1 : 0;
+                light += inLink && std::min({c.red(), c.green(), c.blue()}) > 0xE0 ? 1 : 0;
             }
         }
         QVERIFY2(dark > 20 && light > 20, qPrintable(QStringLiteral("%1 %2").arg(dark).arg(light)));
+        // Three keyed pictures were drawn (Start, close, help), each masked once for good.
+        QCOMPARE(p.surface.maskedPictureCount(), std::size_t(3));
+        p.surface.repaint();
+        QCOMPARE(p.surface.maskedPictureCount(), std::size_t(3));
     }
 
-    void helpTogglesInstructions() {
-        TForm1* f = open();
-        QVERIFY(f);
-        const QPoint inPanel(179, 235);
-        click(kHelp);
-        QVERIFY(!f->Image1->isVisible());
-        QTRY_COMPARE(rgb(onScreen().pixel(inPanel)), rgb(skin_.background.pixel(inPanel)));
-        click(kHelp);
-        QVERIFY(f->Image1->isVisible());
-        QTRY_COMPARE(rgb(onScreen().pixel(inPanel)), rgb(skin_.instructions.pixel(100, 60)));
-        QTest::mouseDClick(win(), Qt::LeftButton, {}, kHelp);
-        QVERIFY2(!f->Image1->isVisible(), "a double-click flips once");
-        QVERIFY(channel_.ids.empty());
+    void windowAtStart() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        QtSurface& s = p.surface;
+        QVERIFY(s.isWindow());
+        QCOMPARE(s.geometry(), QRect(620, 165, 550, 307));
+        QCOMPARE(s.frameGeometry(), QRect(620, 165, 550, 307));
+        QVERIFY(s.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(s.minimumSize(), QSize(550, 307));
+        QCOMPARE(s.maximumSize(), QSize(550, 307));
+        QCOMPARE(s.windowTitle(), QStringLiteral("Seatrush"));
+        // The icon comes once the window has been painted.
+        QTRY_VERIFY(s.windowIcon().availableSizes().contains(QSize(32, 32)));
+        QVERIFY2(s.findChildren<QWidget*>().isEmpty(), "one surface, no child widgets");
+        QCOMPARE(s.form(), static_cast<TForm*>(&p.form));
+        // The form's timer is the surface's, on its precise one-second rhythm.
+        QVERIFY(s.timer().isActive());
+        QCOMPARE(s.timer().interval(), 1000);
+        QCOMPARE(s.timer().timerType(), Qt::PreciseTimer);
     }
 
-    // The window shows Stop before the player hears "stop" and "play"; Stop puts Start back.
-    void startAndStopSwap() {
-        TForm1* f = open();
-        QVERIFY(f);
-        const QPoint letter = letteringPixel(skin_);
+    // What Qt reports of a press, a release, a move and a leave reaches the core's control in its
+    // own coordinates, with the buttons and keys held.
+    void eventTranslation() {
+        QtSurface surface;
+        TForm form(surface, {620, 165, 550, 307});
+        Probe* probe = form.make<Probe>();
+        probe->setBounds({10, 20, 300, 200});
+        const QtSurface::Attachment attached = surface.attach(form);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        QWindow* w = surface.windowHandle();
+
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+            std::vector<std::string> want;
+        };
+        const QPoint a(30, 50);  // 20,30 in the probe
+        const Case cases[] = {
+            {"a first move in: enter, then the move",
+             [&] { QTest::mouseMove(w, a); },
+             {"move [] 20,30", "enter"}},
+            {"left click",
+             [&] { QTest::mouseClick(w, Qt::LeftButton, {}, a); },
+             {"down left [left] 20,30", "up left [] 20,30"}},
+            {"right click with Ctrl",
+             [&] { QTest::mouseClick(w, Qt::RightButton, Qt::ControlModifier, a); },
+             {"down right [ctrl|right] 20,30", "up right [ctrl] 20,30"}},
+            {"middle click with Shift and Alt",
+             [&] {
+                 QTest::mouseClick(w, Qt::MiddleButton, Qt::ShiftModifier | Qt::AltModifier, a);
+             },
+             {"down middle [shift|alt|middle] 20,30", "up middle [shift|alt] 20,30"}},
+            {"a double-click: its second press once, marked",
+             [&] { QTest::mouseDClick(w, Qt::LeftButton, {}, a); },
+             {"down left [left] 20,30", "up left [] 20,30", "down left [left|double] 20,30",
+              "up left [] 20,30"}},
+            {"a move with the left button held, out of the probe and back",
+             [&] {
+                 QTest::mousePress(w, Qt::LeftButton, {}, a);
+                 QTest::mouseMove(w, QPoint(400, 250));
+                 QTest::mouseMove(w, QPoint(40, 60));
+                 QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(40, 60));
+             },
+             {"down left [left] 20,30", "move [left] 390,230", "leave", "move [left] 30,40",
+              "enter", "up left [] 30,40"}},
+            {"the left and the right button held",
+             [&] {
+                 QTest::mousePress(w, Qt::LeftButton, {}, a);
+                 QTest::mousePress(w, Qt::RightButton, {}, a);
+                 QTest::mouseMove(w, QPoint(35, 55));
+                 QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(35, 55));
+                 QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(35, 55));
+             },
+             {"move [] 20,30", "down left [left] 20,30", "down right [left|right] 20,30",
+              "move [left|right] 25,35", "up left [right] 25,35", "up right [] 25,35"}},
+            {"a move with no button held",
+             [&] { QTest::mouseMove(w, QPoint(50, 70)); },
+             {"move [] 40,50"}},
+            // As the window system reports it: the offscreen platform has no pointer to leave.
+            {"the pointer leaves the window",
+             [&] {
+                 QEvent leave(QEvent::Leave);
+                 QApplication::sendEvent(&surface, &leave);
+             },
+             {"leave"}},
+        };
+        for (const Case& c : cases) {
+            probe->log.clear();
+            c.act();
+            QCoreApplication::processEvents();
+            if (probe->log != c.want) {
+                std::string got;
+                for (const std::string& line : probe->log) {
+                    got += "\n    " + line;
+                }
+                QFAIL(qPrintable(QStringLiteral("%1: got%2").arg(c.what, got.c_str())));
+            }
+        }
+    }
+
+    void canvasDrawsPicturesWhereTheCoreSays() {
+        QImage target(60, 40, QImage::Format_RGB32);
+        target.fill(0x102030);
+        skin::Picture picture = filled(20, 10, 0xAA0000);
+        picture.pixels[5] = 0xFF00BB00;  // (5, 0)
+        // The key colour: the bottom-left pixel, here also at (19, 0).
+        picture.pixels[std::size_t(9 * 20)] = 0xFF0000CC;
+        picture.pixels[19] = 0xFF0000CC;
+
+        MaskedPictures masked;
+        Fonts fonts;
+        {
+            QPainter painter(&target);
+            QtCanvas canvas(painter, masked, fonts);
+            canvas.setClip({0, 0, 60, 40});
+            canvas.drawPicture({3, 4}, picture, false);
+            canvas.drawPicture({30, 4}, picture, true);
+            canvas.setClip({3, 20, 10, 5});  // only 10 x 5 of the next one shows
+            canvas.drawPicture({3, 20}, picture, false);
+        }
+        struct Spot {
+            QPoint at;
+            QRgb want;
+            const char* what;
+        };
+        const Spot spots[] = {
+            {{3, 4}, 0xAA0000, "opaque: top-left corner"},
+            {{8, 4}, 0x00BB00, "opaque: its own pixel"},
+            {{22, 4}, 0x0000CC, "opaque: the key colour is drawn"},
+            {{3, 13}, 0x0000CC, "opaque: bottom-left"},
+            {{2, 4}, 0x102030, "opaque: nothing left of it"},
+            {{23, 4}, 0x102030, "opaque: nothing right of it"},
+            {{30, 4}, 0xAA0000, "keyed: top-left corner"},
+            {{35, 4}, 0x00BB00, "keyed: its own pixel"},
+            {{49, 4}, 0x102030, "keyed: a key pixel shows what lies beneath"},
+            {{30, 13}, 0x102030, "keyed: the bottom-left key pixel too"},
+            {{31, 13}, 0xAA0000, "keyed: beside it"},
+            {{12, 24}, 0xAA0000, "clipped: the clip's last pixel"},
+            {{13, 24}, 0x102030, "clipped: beyond the clip"},
+            {{3, 25}, 0x102030, "clipped: below the clip"},
+        };
+        for (const Spot& p : spots) {
+            QVERIFY2(rgb(target.pixel(p.at)) == p.want,
+                     qPrintable(QStringLiteral("%1: %2").arg(p.what).arg(rgb(target.pixel(p.at)), 6,
+                                                                         16, QLatin1Char('0'))));
+        }
+
+        // The masked copy is made once; a picture whose pixels change in place is masked anew.
+        QCOMPARE(masked.size(), std::size_t(1));
+        const qint64 first = masked.masked(picture).cacheKey();
+        QCOMPARE(masked.masked(picture).cacheKey(), first);
+        picture.pixels[5] = 0xFF0000CC;  // now a key pixel
+        QVERIFY(masked.masked(picture).cacheKey() != first);
+        QCOMPARE(qAlpha(masked.masked(picture).pixel(5, 0)), 0);
+        QCOMPARE(masked.size(), std::size_t(1));
+    }
+
+    // The text's top-left corner is where the core puts it; font, colour and underline as
+    // described; the measure is Qt's for the same font.
+    void canvasDrawsTextInTheDescribedFont() {
+        Fonts fonts;
+        const FontSpec spec{"No Such Family", "DejaVu Sans", 11, false, false};
+        const QFont& font = fonts.font(spec);
+        QCOMPARE(font.families(), (QStringList{"No Such Family", "DejaVu Sans"}));
+        QCOMPARE(font.pixelSize(), 11);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(!font.bold() && !font.underline());
+        FontSpec boldUnderlined = spec;
+        boldUnderlined.bold = true;
+        boldUnderlined.underline = true;
+        QVERIFY(fonts.font(boldUnderlined).bold() && fonts.font(boldUnderlined).underline());
+
+        const QFontMetrics metrics(font);
+        // The box of the drawn pixels; whether all are shades of yellow, and the brightest.
+        struct Ink {
+            QRect box;
+            bool yellowOnly = true;
+            QRgb odd = 0;
+            int peak = 0;
+        };
+        auto inkOf = [&](const FontSpec& f, Point at) {
+            QImage target(120, 40, QImage::Format_RGB32);
+            target.fill(Qt::black);
+            MaskedPictures masked;
+            QPainter painter(&target);
+            QtCanvas canvas(painter, masked, fonts);
+            canvas.setClip({0, 0, 120, 40});
+            canvas.drawText(at, "EEE", f, 0xFFFF00);
+            painter.end();
+            Ink ink;
+            for (int y = 0; y < target.height(); ++y) {
+                for (int x = 0; x < target.width(); ++x) {
+                    const QRgb c = rgb(target.pixel(x, y));
+                    if (c != 0) {
+                        ink.box |= QRect(x, y, 1, 1);
+                        if (qBlue(c) >= 0x40 || qRed(c) != qGreen(c)) {
+                            ink.yellowOnly = false;
+                            ink.odd = c;
+                        }
+                        ink.peak = std::max(ink.peak, qRed(c));
+                    }
+                }
+            }
+            return ink;
+        };
+        const Ink drawn = inkOf(spec, {10, 5});
+        QVERIFY2(drawn.yellowOnly, qPrintable(QString::number(drawn.odd, 16)));
+        QVERIFY2(drawn.peak >= 0xC0, "the colour itself, not a dim shade of it");
+        const QRect plain = drawn.box;
+        QVERIFY2(plain.top() >= 5 && plain.left() >= 10 && plain.left() <= 12,
+                 qPrintable(QStringLiteral("%1,%2").arg(plain.left()).arg(plain.top())));
+        // "E" stands on the baseline, one ascent below the top.
+        QCOMPARE(plain.bottom(), 5 + metrics.ascent() - 1);
+        const QRect underlined = inkOf(boldUnderlined, {10, 5}).box;
+        QVERIFY2(underlined.bottom() > plain.bottom(), "an underline below the baseline");
+
+        // A stand-in with a size of its own takes it where the named face is missing only.
+        FontSpec ownSize = spec;
+        ownSize.fallbackHeight = 20;
+        QCOMPARE(fonts.font(ownSize).families(), QStringList{"DejaVu Sans"});
+        QCOMPARE(fonts.font(ownSize).pixelSize(), 20);
+        FontSpec installed = ownSize;
+        installed.family = "DejaVu Sans";
+        installed.fallback = "No Such Family";
+        QCOMPARE(fonts.font(installed).families(), QStringList{"DejaVu Sans"});
+        QCOMPARE(fonts.font(installed).pixelSize(), 11);
+
+        QtSurface surface;
+        const Size measured = surface.measureText("powered by: ", spec);
+        QCOMPARE(measured.width, metrics.horizontalAdvance(QStringLiteral("powered by: ")));
+        QCOMPARE(measured.height, metrics.height());
+    }
+
+    // The countdown's face is the embedded blackletter (the named one is not installed here),
+    // bold, at the stand-in's own size; its digits come out large, bold and white.
+    void countdownIsTheEmbeddedBlackletter() {
+        QVERIFY(!Fonts::loadEmbedded().isEmpty());
+        QCOMPARE(Fonts::loadEmbedded(), QString::fromStdString(countdownFont().fallback));
+        Fonts fonts;
+        const QFontInfo info(fonts.font(countdownFont()));
+        QCOMPARE(info.family(), QString::fromStdString(countdownFont().fallback));
+        QCOMPARE(info.pixelSize(), countdownFont().fallbackHeight);
+        QVERIFY(info.bold());
+
+        Program p(skin_);
+        QVERIFY(p.show());
+        const QImage idle = p.onScreen();
+        p.form.Timer1->setInterval(3600 * 1000);  // only the ticks this test gives
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
+        for (int tick = 1; tick <= 19; ++tick) {
+            p.form.Timer1->fire();
+            const std::string caption = p.form.ss->Caption();
+            if (!p.form.ss->Visible() || (caption != "9" && caption != "1")) {
+                continue;
+            }
+            const Rect label = p.form.ss->boundsRect();
+            QTRY_VERIFY(!whiteInk(p.onScreen(), idle, {112, 144, 34, 52}).isEmpty());
+            int count = 0;
+            const QRect ink = whiteInk(p.onScreen(), idle, {112, 144, 34, 52}, &count);
+            qInfo("\"%s\": ink %dx%d at %d,%d, %d white pixels; label %dx%d", caption.c_str(),
+                  ink.width(), ink.height(), ink.x(), ink.y(), count, label.width, label.height);
+            // Most of the designed label's 38 rows, and more than a hairline's share of its box.
+            QVERIFY2(ink.height() >= 25, "a tall digit");
+            QVERIFY2(ink.width() >= (caption == "9" ? 14 : 10), "a broad digit");
+            QVERIFY2(count * 100 >= ink.width() * ink.height() * 35, "a bold digit");
+            QVERIFY2(QRect(label.left, label.top, label.width, label.height).contains(ink),
+                     "inside the label");
+        }
+    }
+
+    // A click on Start through the window reaches the game; the window shows Stop, drawn at
+    // once, before the player hears "stop" and "play".
+    void clickOnStartReachesTheCoreAndRepaintsAtOnce() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        // A pixel of the lettering where Stop differs from both Start pictures.
+        QPoint letter(-1, -1);
+        for (int y = 31; y <= 60 && letter.x() < 0; ++y) {
+            for (int x = 24; x <= 163; ++x) {
+                const std::uint32_t stop = skin_.stop.passive.pixel(x, y);
+                if (stop == skin_.stop.active.pixel(x, y) &&
+                    stop != skin_.start.passive.pixel(x, y) &&
+                    stop != skin_.start.active.pixel(x, y)) {
+                    letter = {x, y};
+                    break;
+                }
+            }
+        }
         QVERIFY(letter.x() >= 0);
         const QPoint onWindow = letter + QPoint(37, 51);
         std::vector<bool> stopShown;
-        channel_.onDeliver = [&](std::uint16_t) {
-            stopShown.push_back(rgb(onScreen().pixel(onWindow)) ==
-                                rgb(skin_.stop.passive.pixel(letter)));
+        p.channel.onDeliver = [&](std::uint16_t) {
+            stopShown.push_back(rgb(p.onScreen().pixel(onWindow)) ==
+                                rgb(skin_.stop.passive.pixel(letter.x(), letter.y())));
         };
-        click(kStart);
-        QCOMPARE(channel_.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play}));
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
+        QCOMPARE(p.channel.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play}));
         QCOMPARE(stopShown, (std::vector<bool>{true, true}));
-        QVERIFY(!f->btn_start->isVisible());
-        QVERIFY(f->btn_stop->isVisible());
-        QCOMPARE(f->game().phase(), std::int32_t(playing));
-        QVERIFY(f->Timer1->Enabled());
-
-        channel_.onDeliver = nullptr;
-        click(kStart);  // lands on Stop
-        QCOMPARE(channel_.ids.size(), std::size_t(3));
-        QCOMPARE(channel_.ids.back(), command_id::stop);
-        QVERIFY(f->btn_start->isVisible());
-        QVERIFY(!f->btn_stop->isVisible());
-        QVERIFY(!f->Timer1->Enabled());
-        QCOMPARE(f->game().phase(), std::int32_t(idle));
-        QTRY_COMPARE(rgb(onScreen().pixel(onWindow)), rgb(skin_.start.active.pixel(letter)));
-
-        // After a stop the timer starts afresh with the next game.
-        click(kStart);
-        QVERIFY(f->Timer1->Enabled());
-        QCOMPARE(channel_.ids.size(), std::size_t(5));
+        QVERIFY(p.form.btn_stop->Visible());
+        QCOMPARE(p.form.game().phase(), std::int32_t(playing));
     }
 
-    void doubleClickOnStartStartsOnce() {
-        TForm1* f = open();
-        QVERIFY(f);
-        QTest::mouseDClick(win(), Qt::LeftButton, {}, kStart);
-        QCOMPARE(channel_.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play}));
-        QCOMPARE(f->game().phase(), std::int32_t(playing));
-        QVERIFY(f->btn_stop->isVisible());
-        QVERIFY(!f->btn_start->isVisible());
+    // A change the core only invalidates reaches the screen with Qt's next paint.
+    void helpClickShowsOnTheScreen() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        const QPoint inPanel(179, 235);
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, kHelp);
+        QVERIFY(!p.form.Image1->Visible());
+        QTRY_COMPARE(rgb(p.onScreen().pixel(inPanel)),
+                     rgb(skin_.background.pixel(inPanel.x(), inPanel.y())));
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, kHelp);
+        QTRY_COMPARE(rgb(p.onScreen().pixel(inPanel)), rgb(skin_.instructions.pixel(100, 60)));
+        QVERIFY(p.channel.ids.empty());
     }
 
-    // With a stretch of 10: ticks 11 to 19 show "9" to "1"; the designed "15" never shows.
-    void countdownShowsNineFirstNeverFifteen() {
-        TForm1* f = open();
-        QVERIFY(f);
-        f->Timer1->setInterval(3600 * 1000);  // only the ticks this test gives
-        QStringList painted;
-        struct PaintSpy : QObject {
-            QStringList* out;
-            TLabel* label;
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::Paint) {
-                    out->append(label->Caption());
-                }
-                return false;
-            }
-        } spy;
-        spy.out = &painted;
-        spy.label = f->ss;
-        f->ss->installEventFilter(&spy);
-
-        click(kStart);
-        const std::size_t afterStart = channel_.ids.size();
-        for (int tick = 1; tick <= 21; ++tick) {
-            emit f->Timer1->OnTimer();
-            if (tick < 10) {
-                QCOMPARE(channel_.ids.size(), afterStart);
-            }
-            if (tick >= 11 && tick <= 19) {
-                QVERIFY(f->ss->isVisible());
-                QCOMPARE(f->ss->Caption(), QString::number(20 - tick));
-                QCOMPARE(f->ss->pos(), QPoint(112, 144));
-                QCOMPARE(f->ss->size(), f->ss->sizeHint());
-            }
-        }
-        QCOMPARE(channel_.ids.size(), afterStart + 2);  // the pause and the resume
-        QVERIFY(!f->ss->isVisible());
-        painted.removeDuplicates();
-        QCOMPARE(painted, (QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+    void handPointerOverTheLinkOnly() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        QTest::mouseMove(p.win(), kBackground);
+        QCOMPARE(p.surface.cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(p.win(), onLink(p.form));
+        QCOMPARE(p.surface.cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(p.win(), QPoint(252, 296));  // on "powered by: "
+        QCOMPARE(p.surface.cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(p.win(), onLink(p.form));
+        QCOMPARE(p.surface.cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(p.win(), kStart);
+        QCOMPARE(p.surface.cursor().shape(), Qt::ArrowCursor);
     }
 
-    // Each repaint of the game draws the whole window at once: the background and every
-    // visible control are painted before the tick goes on, also when nothing changed.
-    void repaintDrawsTheWholeWindow() {
-        TForm1* f = open();
-        QVERIFY(f);
-        f->Timer1->setInterval(3600 * 1000);  // only the ticks this test gives
-        click(kStart);
-        QTest::qWait(50);  // let anything still pending be drawn first
-
-        struct PaintCount : QObject {
-            std::map<QString, int> counts;
-            bool eventFilter(QObject* o, QEvent* e) override {
-                if (e->type() == QEvent::Paint) {
-                    ++counts[o->objectName()];
-                }
-                return false;
-            }
-        } spy;
-        const std::vector<QWidget*> shown{f->WndActImage1,     f->btn_stop, f->btn_close,
-                                          f->glGraphicButton3, f->Image1,   f->HTMLabel1};
-        for (QWidget* w : shown) {
-            w->installEventFilter(&spy);
-        }
-        emit f->Timer1->OnTimer();  // a playing tick: hide the (hidden) countdown and repaint
-        for (QWidget* w : shown) {
-            QVERIFY2(spy.counts[w->objectName()] >= 1, qPrintable(w->objectName()));
-        }
+    // The desktop gets the exact address, once per press on the link, with any button.
+    void linkReachesTheDesktopWithTheExactAddress() {
+        UrlCatcher catcher;
+        const QUrl want(QStringLiteral(SEATRUSH_CREDIT_URL));
+        QDesktopServices::setUrlHandler(want.scheme(), &catcher, "open");
+        Program p(skin_);
+        QVERIFY(p.show());
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(252, 296));
+        QVERIFY(catcher.urls.isEmpty());
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, onLink(p.form));
+        QTest::qWait(600);  // apart, so that the next press is no double-click
+        QTest::mouseClick(p.win(), Qt::RightButton, {}, onLink(p.form));
+        QDesktopServices::unsetUrlHandler(want.scheme());
+        QCOMPARE(catcher.urls, (QList<QUrl>{want, want}));
+        QCOMPARE(catcher.urls.first().toString(), QStringLiteral(SEATRUSH_CREDIT_URL));
     }
 
-    // A press belongs to the topmost visible control under it; the background gets only what
-    // lands where nothing else lies, with any button and each press of a double-click.
-    void pressesReachTheBackgroundOnlyWhereNothingLies() {
-        TForm1* f = open();
-        QVERIFY(f);
-        struct Press {
-            Qt::MouseButton button;
-            QPoint at;
-        };
-        std::vector<Press> got;
-        f->WndActImage1->OnMouseDown = [&](QObject* sender, Qt::MouseButton b,
-                                           Qt::KeyboardModifiers, int x, int y) {
-            QCOMPARE(sender, static_cast<QObject*>(f->WndActImage1));
-            got.push_back({b, {x, y}});
-        };
-        auto probe = [&](QPoint at, Qt::MouseButton b = Qt::RightButton) {
-            got.clear();
-            click(at, b);
-            return got.size() == 1 && got[0].button == b && got[0].at == at;
-        };
-        QVERIFY(probe(kBackground, Qt::LeftButton));
-        QVERIFY(probe(kBackground, Qt::RightButton));
-        QVERIFY(probe(kBackground, Qt::MiddleButton));
-        got.clear();
-        QTest::mouseDClick(win(), Qt::LeftButton, {}, kBackground);
-        QCOMPARE(got.size(), std::size_t(2));
-
-        QVERIFY2(!probe(kInstructionsArea), "the instructions picture keeps its presses");
-        QVERIFY2(!probe({228, 100}), "Start's rectangle beside its picture is Start's");
-        QVERIFY2(!probe({250, 296}), "the credit line keeps its presses");
-        QVERIFY2(!probe({10, 260}), "the help button keeps its presses");
-        QVERIFY2(!probe({545, 305}), "the close button's corner is the button's");
-
-        f->Image1->setVisible(false);
-        QVERIFY2(probe(kInstructionsArea), "a hidden picture's area is the background's");
-        f->ss->setVisible(true);
-        QVERIFY2(!probe({115, 150}), "the countdown keeps its presses while shown");
-        f->ss->setVisible(false);
-        QVERIFY(probe({115, 150}));
-        QVERIFY(channel_.ids.empty());
-    }
-
-    // No window manager here: the window follows the pointer by hand until the release.
-    void backgroundDragMovesTheWindow() {
-        TForm1* f = open();
-        QVERIFY(f);
-        if (win()->startSystemMove()) {
+    // No window manager here: the window system refuses to move the window, so the surface
+    // follows the pointer itself until the release, with any button; the core meanwhile hears
+    // nothing of the move.
+    void backgroundDragMovesTheWindowByHand() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        if (p.win()->startSystemMove()) {
             QSKIP("this platform moves windows itself");
         }
-        const QPoint start = f->pos();
-        const QPoint grip = kBackground;
+        QtSurface& s = p.surface;
+        const QPoint start = s.pos();
         auto moveTo = [&](QPoint globalPointer) {
-            QTest::mouseMove(win(), globalPointer - f->pos());
+            QTest::mouseMove(p.win(), globalPointer - s.pos());
         };
         for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
-            f->move(start);
-            QTRY_COMPARE(f->pos(), start);
-            const QPoint pressedAt = start + grip;
-            press(grip, b);
+            s.move(start);
+            QTRY_COMPARE(s.pos(), start);
+            const QPoint pressedAt = start + kBackground;
+            QTest::mousePress(p.win(), b, {}, kBackground);
+            QVERIFY(s.movingByHand());
             moveTo(pressedAt + QPoint(40, 25));
-            QCOMPARE(f->pos(), start + QPoint(40, 25));
+            QCOMPARE(s.pos(), start + QPoint(40, 25));
             moveTo(pressedAt + QPoint(-100, 10));
-            QCOMPARE(f->pos(), start + QPoint(-100, 10));
-            release(grip, b);
-            QCOMPARE(f->pos(), start + QPoint(-100, 10));
-            // Once released, the pointer goes alone.
-            QTest::mouseMove(win(), grip + QPoint(60, 60));
-            QCOMPARE(f->pos(), start + QPoint(-100, 10));
-            QCOMPARE(f->size(), QSize(550, 307));
+            QCOMPARE(s.pos(), start + QPoint(-100, 10));
+            QTest::mouseRelease(p.win(), b, {}, kBackground);
+            QVERIFY(!s.movingByHand());
+            QCOMPARE(s.pos(), start + QPoint(-100, 10));
+            QTest::mouseMove(p.win(), kBackground + QPoint(60, 60));
+            QCOMPARE(s.pos(), start + QPoint(-100, 10));
+            QCOMPARE(s.size(), QSize(550, 307));
         }
         // A press for nowhere moves nothing.
-        f->WndActImage1->setClickTarget(atNone);
-        const QPoint before = f->pos();
-        press(grip);
-        QTest::mouseMove(win(), grip + QPoint(30, 30));
-        release(grip + QPoint(30, 30));
-        QCOMPARE(f->pos(), before);
-        QVERIFY(channel_.ids.empty());
+        p.form.WndActImage1->setClickTarget(atNone);
+        const QPoint before = s.pos();
+        QTest::mousePress(p.win(), Qt::LeftButton, {}, kBackground);
+        QVERIFY(!s.movingByHand());
+        QTest::mouseMove(p.win(), kBackground + QPoint(30, 30));
+        QTest::mouseRelease(p.win(), Qt::LeftButton, {}, kBackground + QPoint(30, 30));
+        QCOMPARE(s.pos(), before);
+        QVERIFY(p.channel.ids.empty());
     }
 
-    // Switching the timer on while it runs must not restart it: a restart at every switch would
-    // never let a tick through. Switched off, it is silent; switched on again, it ticks.
-    void timerOnLeavesARunningTimerAlone() {
-        TTimer timer;
-        timer.setInterval(100);
-        int ticks = 0;
-        connect(&timer, &TTimer::OnTimer, [&] { ++ticks; });
-        QVERIFY(timer.Enabled());
-        QElapsedTimer clock;
-        clock.start();
-        while (ticks == 0 && clock.elapsed() < 3000) {
-            timer.setEnabled(true);
-            QTest::qWait(10);
-        }
-        QVERIFY2(ticks > 0, "switching on restarted the running timer");
-
-        timer.setEnabled(false);
-        QVERIFY(!timer.Enabled());
-        ticks = 0;
-        QTest::qWait(300);
-        QCOMPARE(ticks, 0);
-
-        timer.setEnabled(true);
-        QVERIFY(timer.Enabled());
-        QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 3000);
+    // The timer: on with a fresh interval, off silent; its ticks reach the core.
+    void timerTicksReachTheCore() {
+        QtSurface surface;
+        TickForm form(surface, {620, 165, 550, 307});
+        const QtSurface::Attachment attached = surface.attach(form);
+        surface.setTimer(true, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(form.ticks >= 3, 3000);
+        surface.setTimer(false, 30);
+        QVERIFY(!surface.timer().isActive());
+        const int stopped = form.ticks;
+        QTest::qWait(150);
+        QCOMPARE(form.ticks, stopped);
+        surface.setTimer(true, 1000);
+        QCOMPARE(surface.timer().interval(), 1000);
+        QVERIFY(surface.timer().remainingTime() > 900);
     }
 
-    void errorBoxText_data() {
-        QTest::addColumn<QByteArray>("message");
-        QTest::addColumn<QByteArray>("shown");
-        QTest::newRow("letter") << QByteArray("Bitmap image is not valid")
-                                << QByteArray("Bitmap image is not valid.");
-        QTest::newRow("full stop") << QByteArray("Done.") << QByteArray("Done.");
-        QTest::newRow("digit") << QByteArray("error 7") << QByteArray("error 7.");
-        QTest::newRow("slash, just after") << QByteArray("a/") << QByteArray("a/.");
-        QTest::newRow("hyphen, just before") << QByteArray("a-") << QByteArray("a-");
-        QTest::newRow("exclamation") << QByteArray("Stop!") << QByteArray("Stop!");
-        QTest::newRow("closing bracket") << QByteArray("(x)") << QByteArray("(x)");
-        QTest::newRow("blank") << QByteArray("x ") << QByteArray("x ");
-        QTest::newRow("new line") << QByteArray("x\n") << QByteArray("x\n");
-        QTest::newRow("non-ASCII letter")
-            << QByteArray("hib\xc3\xa1") << QByteArray("hib\xc3\xa1.");
-        QTest::newRow("empty") << QByteArray("") << QByteArray("");
-    }
-    void errorBoxText() {
-        QFETCH(QByteArray, message);
-        QFETCH(QByteArray, shown);
-        QCOMPARE(QByteArray::fromStdString(seatrush::errorBoxText(message.toStdString())), shown);
-    }
-
-    // An error inside a handler (a timer's, a mouse press's) is shown in the application's box
-    // and the loop goes on.
-    void errorInHandlerIsShownAndTheLoopGoesOn() {
-        TForm1* f = open();
-        QVERIFY(f);
+    // An error in a handler comes up in the application's box, captioned with its title, and
+    // the loop goes on; so does one raised outside the window's handlers.
+    void errorBoxIsTheApplicationsAndTheLoopGoesOn() {
+        Program p(skin_);
+        QVERIFY(p.show());
         struct Seen {
             QString title, text;
             QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -501,80 +681,61 @@ class TestWindow : public QObject {
         });
         watcher.start();
 
-        QTimer::singleShot(0, f, [] { throw std::runtime_error("Bitmap image is not valid"); });
+        p.form.glGraphicButton3->OnClick = [](TObject*) {
+            throw std::runtime_error("Bitmap image is not valid");
+        };
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, kHelp);
         QTRY_COMPARE(seen.size(), std::size_t(1));
         QCOMPARE(seen[0].title, QStringLiteral("Seatrush"));
         QCOMPARE(seen[0].text, QStringLiteral("Bitmap image is not valid."));
         QCOMPARE(seen[0].icon, QMessageBox::Critical);
 
-        f->WndActImage1->OnMouseDown = [](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int,
-                                          int) { throw std::runtime_error("Pressed!"); };
-        press(kBackground);
+        QTimer::singleShot(0, &p.surface, [] { throw std::runtime_error("Lost"); });
         QTRY_COMPARE(seen.size(), std::size_t(2));
-        QCOMPARE(seen[1].text, QStringLiteral("Pressed!"));
-        release(kBackground);
+        QCOMPARE(seen[1].title, QStringLiteral("Seatrush"));
+        QCOMPARE(seen[1].text, QStringLiteral("Lost."));
 
-        // The loop went on: the window still works.
-        click(kHelp);
-        QVERIFY(!f->Image1->isVisible());
-        bool later = false;
-        QTimer::singleShot(0, [&] { later = true; });
-        QTRY_VERIFY(later);
-
-        // A click handler that throws leaves no button stuck in its lit picture: the leave
-        // that follows still reaches it.
-        const auto thrower = connect(f->glGraphicButton3, &TglGraphicButton::OnClick,
-                                     [] { throw std::runtime_error("Clicked!"); });
-        QTest::mouseMove(win(), kHelp);
-        click(kHelp);
-        QTRY_COMPARE(seen.size(), std::size_t(3));
-        disconnect(thrower);
-        QTest::mouseMove(win(), kBackground);
-        QTRY_COMPARE(f->glGraphicButton3->state(), TglGraphicButton::State::passive);
+        // The window still answers.
+        QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
+        QCOMPARE(p.channel.ids.size(), std::size_t(2));
     }
 
-    // The close button: the window is gone, with its timer, before the process ends with 0,
-    // and the player hears nothing, also in the middle of a game.
-    void closeButtonEndsWithoutAWord() {
-        RecordingChannel channel;
-        FixedDraws draws;
-        QPointer<TForm1> f = new TForm1(skin_, channel, &draws);
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f));
-        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, kStart);
-        QCOMPARE(channel.ids.size(), std::size_t(2));
-        QPointer<TTimer> timer = f->Timer1;
-        int code = -1;
-        bool goneFirst = false;
-        f->setProcessEnd([&](int c) {
-            code = c;
-            goneFirst = f.isNull() && timer.isNull();
-        });
-        f->btn_closeClick(f->btn_close);
-        QCOMPARE(code, 0);
-        QVERIFY(goneFirst);
-        QCOMPARE(channel.ids.size(), std::size_t(2));
-    }
-
-    // Any other close ends the event loop with 0, and nothing is sent.
-    void otherCloseEndsTheLoopWithZero() {
-        TForm1* f = open();
-        QVERIFY(f);
-        click(kStart);
-        const std::size_t sent = channel_.ids.size();
-        QTimer::singleShot(0, f, [f] { f->close(); });
-        QTimer guard;  // so a broken close cannot hang the test
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(5000);
-        QCOMPARE(QApplication::exec(), 0);
-        QCOMPARE(channel_.ids.size(), sent);
+    // The close button and the window system's close both end the event loop with 0 once the
+    // window is gone and its timer stopped, in the middle of a game, and nothing is sent.
+    void everyCloseEndsTheLoopWithZero() {
+        struct Way {
+            const char* what;
+            std::function<void(Program&)> close;
+        };
+        const Way ways[] = {
+            {"close button",
+             [](Program& p) { QTest::mouseClick(p.win(), Qt::LeftButton, {}, kClose); }},
+            {"the window system's close", [](Program& p) { p.surface.close(); }},
+        };
+        for (const Way& way : ways) {
+            Program p(skin_);
+            QVERIFY(p.show());
+            QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
+            QCOMPARE(p.channel.ids.size(), std::size_t(2));
+            QTimer::singleShot(0, &p.surface, [&] { way.close(p); });
+            QTimer guard;  // so that a broken close cannot hang the test
+            guard.setSingleShot(true);
+            connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            guard.start(5000);
+            const int code = QApplication::exec();
+            QVERIFY2(code == 0, way.what);
+            QVERIFY2(p.form.closing(), way.what);
+            QVERIFY2(!p.surface.isVisible() && !p.surface.timer().isActive(), way.what);
+            QCOMPARE(p.channel.ids.size(), std::size_t(2));
+        }
     }
 };
 
 int main(int argc, char** argv) {
     seatrush::Application app(argc, argv);
-    TestWindow test;
+    // The pictures' window closing must not end the tests' application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestQtHost test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -37,7 +37,7 @@ windows:
 	cmake --build $(WINDOWS_BUILD) --target seatrush -j $(JOBS)
 	@echo "The Windows program: $(WINDOWS_BUILD)/app/seatrush.exe"
 
-# Redraws every window picture, the icon and the countdown font's copy into assets/, and the
+# Redraws every window picture and the icon into assets/, and the
 # composed window as preview PNGs into $(BUILD)/skin-preview. Needs the test fonts.
 skin:
 	scripts/install-deps test

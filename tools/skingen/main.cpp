@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
@@ -28,16 +27,20 @@ namespace {
     std::exit(1);
 }
 
+// package: the Debian package the font comes from, or null for one committed in assets/.
 QString loadFont(const QString& path, const char* package) {
     const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0 && package == nullptr)
+        fail(QStringLiteral("cannot load %1").arg(path));
     if (id < 0)
         fail(QStringLiteral("cannot load %1 (Debian package %2)").arg(path, package));
     return QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
-// The countdown's blackletter: of Debian's free ones, the one with the largest, heaviest digits.
-const QString kBlackletter = QStringLiteral("/usr/share/fonts/truetype/gamaliel/Gamaliel.ttf");
-const QString kBlackletterLicence = QStringLiteral("/usr/share/doc/fonts-gamaliel/copyright");
+// The countdown's face as the program embeds it, committed beside the pictures with its
+// licence (it comes from no Debian package), and the size the program draws it at.
+const QString kCountdownFont = QStringLiteral("fonts/UnifrakturCook.ttf");
+constexpr int kCountdownPixels = 40;
 
 // Key-coloured pixels: runs starting at column 0 of the given rows.
 struct KeyRun {
@@ -113,11 +116,11 @@ void writePreview(const QString& assets, const QString& dir, const Fonts& fonts,
         p.drawImage(79, 175, readBack(assets + "/instructions.bmp"));
         prepare(p);
         QFont countdown(fonts.countdown);
-        countdown.setPixelSize(32);
+        countdown.setPixelSize(kCountdownPixels);
         countdown.setBold(true);
         p.setFont(countdown);
         p.setPen(Qt::white);
-        p.drawText(QRect(112, 144, 34, 38), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("9"));
+        p.drawText(QRect(112, 144, 34, 52), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("9"));
         QFont sans(fonts.sans);
         sans.setPixelSize(11);
         p.setFont(sans);
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
     fonts.hand = fonts.headline;
     fonts.brush =
         loadFont("/usr/share/fonts/truetype/fifthhorseman/dkgBd.ttf", "fonts-dkg-handwriting");
-    fonts.countdown = loadFont(kBlackletter, "fonts-gamaliel");
+    fonts.countdown = loadFont(assets + "/" + kCountdownFont, nullptr);
     fonts.sans = loadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core");
 
     QImage background = drawBackground();
@@ -204,15 +207,6 @@ int main(int argc, char** argv) {
         write(g.file, bmpFile(g.image));
     }
     write("mainicon.ico", icoFile(drawIcon(fonts)));
-
-    // The countdown's font travels with the program, with its licence beside it.
-    auto copy = [&](const QString& from, const QString& to) {
-        QFile::remove(assets + "/" + to);
-        if (!QFile::copy(from, assets + "/" + to))
-            fail("cannot copy " + from);
-    };
-    copy(kBlackletter, "fonts/" + QFileInfo(kBlackletter).fileName());
-    copy(kBlackletterLicence, "fonts/" + QFileInfo(kBlackletter).completeBaseName() + ".copyright");
 
     if (!preview.isEmpty()) {
         QDir().mkpath(preview);

@@ -13,7 +13,6 @@ case "${1:-}" in
     "$cmake" -S "$src" -B "$bin" \
       -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
       -DCMAKE_BUILD_TYPE=Release \
-      -DSEATRUSH_GAME_ONLY=ON \
       -DSEATRUSH_COMPANY="$company"
     "$cmake" --build "$bin" -j "$(nproc)"
     ;;

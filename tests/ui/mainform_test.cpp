@@ -357,6 +357,14 @@ TEST_F(MainWindowTest, TimerTicksDriveTheGameAndTheCountdown) {
     EXPECT_EQ(channel.ids.size(), afterStart + 2);
     EXPECT_EQ(countdownPainted, (Events{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
 
+    // The host's ticks reach the game through Timer1: switched off, it lets none through.
+    form->Timer1->setEnabled(false);
+    for (int t = 0; t < 30; ++t) {
+        tick();
+    }
+    EXPECT_EQ(channel.ids.size(), afterStart + 2);
+    form->Timer1->setEnabled(true);
+
     // Stopped during a pause: "stop", the countdown hidden at once, and no more ticks.
     for (int t = 0; t < 12; ++t) {
         tick();

@@ -202,12 +202,14 @@ say "window up and painted $(($(now_ms) - started)) ms after the start"
 [ "$WX,$WY ${WW}x$WH" = "620,165 550x307" ] || fail "the window is at $WX,$WY ${WW}x$WH"
 props=$(xprop -id "$WIN")
 [ "$(xdotool getwindowname "$WIN")" = Seatrush ] || fail "the title is $(xdotool getwindowname "$WIN")"
-echo "$props" | grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL' ||
-  fail "not a normal window: $(echo "$props" | grep _NET_WM_WINDOW_TYPE)"
-echo "$props" | grep '_NET_WM_STATE(ATOM)' | grep -q SKIP_TASKBAR && fail "kept off the taskbar"
-echo "$props" | grep -q 'WM_TRANSIENT_FOR' && fail "the window belongs to another one"
-echo "$props" | grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' ||
-  fail "the window manager framed it: $(echo "$props" | grep _NET_FRAME_EXTENTS)"
+# (Here-strings, not pipes: grep -q leaving early would fail a pipe under pipefail.)
+grep -q '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" ||
+  fail "not a normal window: $(grep _NET_WM_WINDOW_TYPE <<<"$props")"
+state=$(grep '_NET_WM_STATE(ATOM)' <<<"$props" || true)
+[[ "$state" != *SKIP_TASKBAR* ]] || fail "kept off the taskbar: $state"
+! grep -q 'WM_TRANSIENT_FOR(WINDOW)' <<<"$props" || fail "the window belongs to another one"
+grep -q '_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0' <<<"$props" ||
+  fail "the window manager framed it: $(grep _NET_FRAME_EXTENTS <<<"$props")"
 # The taskbar's icon is the program icon: X's 32 x 32 copy against the committed file, pixel by
 # pixel (ARGB; where the icon is see-through only the transparency counts).
 xprop -id "$WIN" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON | sed 's/^_NET_WM_ICON=//' |

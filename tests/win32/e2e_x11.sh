@@ -86,9 +86,10 @@ wineserver -w 2>/dev/null || true
 winpath() { echo "Z:${1//\//\\}"; }
 
 # --- pixels -----------------------------------------------------------------------------------
-# pixel X Y: the colour on the screen there, #RRGGBB.
+# pixel X Y: the colour of the window's pixel there as X shows it, #RRGGBB. (Read from the window
+# alone: some three times quicker than from the whole screen.)
 pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
+  import -window "$WIN" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
 }
 # txt FILE W H X Y: "x,y #RRGGBB" for each pixel of a part of a picture file.
 txt() {
@@ -124,10 +125,10 @@ read_geometry() {
   WW=$(echo "$info" | awk '/Width:/ { print $2 }')
   WH=$(echo "$info" | awk '/Height:/ { print $2 }')
 }
-# shot NAME: the window's part of the screen into the shots (the whole screen is slower to
+# shot NAME: the window as the screen shows it, into the shots (the whole screen is slower to
 # save: only for the first shot and a failure).
 shot() {
-  import -window root -crop "550x307+$WX+$WY" +repage "$SHOTS/$1.png"
+  import -window "$WIN" "$SHOTS/$1.png"
 }
 # instructions_state SHOT: 0 differing pixels from the picture (shown) or from the background
 # (hidden), in a shot of the window: prints "shown", "hidden" or "neither N M".
@@ -141,7 +142,7 @@ instructions_state() {
 # probe_state: the probe point's state, "shown", "hidden" or the colour.
 probe_state() {
   local c
-  c=$(pixel $((WX + 79 + PX)) $((WY + 175 + PY)))
+  c=$(pixel $((79 + PX)) $((175 + PY)))
   if [ "$c" = "$PIC_ON" ]; then echo shown; elif [ "$c" = "$PIC_OFF" ]; then echo hidden; else echo "$c"; fi
 }
 
@@ -322,9 +323,9 @@ stretch=$((pause_ms - play_ms))
 # The first tick comes up to a second after Start: 10 to 24 ticks give 9 to 24 s.
 ((stretch >= 9000 && stretch <= 24500)) || fail "the pause came $stretch ms after the play"
 say "pause after $stretch ms of music"
-# The countdown: 9 a tick after the pause, then 8.
+# The countdown: a digit a tick after the pause, another one a tick later.
 shapes=()
-for want in 9 8; do
+for want in first next; do
   got=
   for _ in $(seq 30); do
     shot "countdown-$want"
@@ -336,8 +337,8 @@ for want in 9 8; do
     fi
     sleep 0.1
   done
-  [ -n "$got" ] || fail "no countdown digit $want on the screen (white pixels now: $n)"
-  say "countdown $want on the screen: $got white pixels"
+  [ -n "$got" ] || fail "no $want countdown digit on the screen (white pixels now: $n)"
+  say "countdown: the $want digit on the screen, $got white pixels"
 done
 wait_count 4 12000 || fail "no resume within 12 s of the pause: $(ids)"
 [ "$(ids)" = "40047 40045 40046 40046" ] || fail "the resume: $(ids)"

@@ -287,6 +287,11 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_CAPTURECHANGED:
+            // The capture went elsewhere (the system's move loop, a message box, another
+            // program). The form's own capture ends at its next move with the left button up;
+            // the system's is only ever released while it is still ours (setMouseCapture).
+            return 0;
         case WM_TIMER:
             if (wParam == kTimerId && form_ != nullptr) {
                 form_->timerTick();

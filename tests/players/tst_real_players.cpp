@@ -1,0 +1,281 @@
+// Two games back to back through the real Linux channel and remote against one real player
+// (started by with-player on a private bus), judged by what the player itself reports: its
+// PlaybackStatus, its Position and its name on the bus. The game's words come at once rather
+// than on its 1 s ticks; after each the check allows the player one tick to get there, as the
+// game would.
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "channel.h"
+#include "remote.h"
+
+using namespace seatrush;
+
+namespace {
+
+// What each player does with the calls a game needs, as measured.
+struct PlayerFacts {
+    const char* name;  // with-player's word for it
+    // Honours SetPosition, so a game's start plays the track from its top. Chromium answers
+    // CanSeek true and ignores SetPosition and Seek alike: there a start goes on from where the
+    // music stood.
+    bool rewinds;
+};
+constexpr PlayerFacts kPlayers[] = {
+    {"audacious", true}, {"vlc", true}, {"mpv", true}, {"chromium", false}, {"firefox", true},
+};
+
+const QString kPlaying = QStringLiteral("Playing");
+const QString kPaused = QStringLiteral("Paused");
+const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayerIface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// One game tick: the longest the game gives a player to show a word's effect.
+constexpr int kTickMs = 1000;
+// Firefox reports Position in whole seconds, VLC in steps of about 250 ms: the bounds below allow
+// for both, and are still far from the faults they catch (a restart from 0, a jump, a clock that
+// stands while the status says Playing).
+constexpr qint64 kTopUs = 1'500'000;   // "from the top": at most this far in
+constexpr qint64 kFrozenUs = 100'000;  // a paused clock moves less than this
+constexpr qint64 kWhereItStoodUs = 300'000;
+constexpr qint64 kHostPositionUs = 20'000'000;  // where the host's music stands before game 1
+
+// Reads the player through a connection of its own, apart from the channel's.
+class PlayerView {
+  public:
+    PlayerView(QDBusConnection bus, QString service)
+        : bus_(std::move(bus)), service_(std::move(service)) {}
+
+    QString service() const { return service_; }
+
+    QVariant property(const QString& name) const {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(service_, kMprisPath, kProps, QStringLiteral("Get"));
+        m.setArguments({kPlayerIface, name});
+        const QDBusMessage r = bus_.call(m, QDBus::Block, 2000);
+        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) {
+            return {};
+        }
+        return r.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+    // Empty when the player does not answer.
+    QString status() const { return property(QStringLiteral("PlaybackStatus")).toString(); }
+    // -1 when the player does not answer.
+    qint64 positionUs() const {
+        bool ok = false;
+        const qint64 v = property(QStringLiteral("Position")).toLongLong(&ok);
+        return ok ? v : -1;
+    }
+    QString trackId() const {
+        const QVariant meta = property(QStringLiteral("Metadata"));
+        const QVariantMap map = qdbus_cast<QVariantMap>(meta);
+        return map.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
+    }
+    QString owner() const {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+        m.setArguments({service_});
+        const QDBusMessage r = bus_.call(m, QDBus::Block, 2000);
+        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toString()
+                                                      : QString();
+    }
+    // What the host does in the player: moves the current track to positionUs.
+    bool setPosition(qint64 positionUs) const {
+        const QString track = trackId();
+        if (track.isEmpty()) {
+            return false;
+        }
+        QDBusMessage m = QDBusMessage::createMethodCall(service_, kMprisPath, kPlayerIface,
+                                                        QStringLiteral("SetPosition"));
+        m.setArguments({QVariant::fromValue(QDBusObjectPath(track)), positionUs});
+        return bus_.call(m, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage;
+    }
+    // Polls the status until done() holds (true) or timeoutMs has passed (false); the last
+    // status read is left in *last.
+    bool waitStatus(const std::function<bool(const QString&)>& done, int timeoutMs,
+                    QString* last) const {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            *last = status();
+            if (done(*last)) {
+                return true;
+            }
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QThread::msleep(20);
+        }
+    }
+    bool waitStatus(const QString& wanted, int timeoutMs, QString* last) const {
+        return waitStatus([&](const QString& s) { return s == wanted; }, timeoutMs, last);
+    }
+
+  private:
+    QDBusConnection bus_;
+    QString service_;
+};
+
+QString us(qint64 v) {
+    return QString::number(static_cast<double>(v) / 1e6, 'f', 2) + QStringLiteral(" s");
+}
+
+}  // namespace
+
+class TestRealPlayer : public QObject {
+    Q_OBJECT
+
+    const PlayerFacts* facts_ = nullptr;
+    std::unique_ptr<PlayerView> view_;
+    QString owner_;
+    std::unique_ptr<PlayerChannel> channel_;
+    std::unique_ptr<PlayerRemote> remote_;
+
+    qint64 timed(const char* word) {
+        QElapsedTimer t;
+        t.start();
+        remote_->controlwinamp(word);
+        return t.elapsed();
+    }
+
+  private slots:
+    void initTestCase() {
+        const QString name = qEnvironmentVariable("SEATRUSH_PLAYER");
+        const QString service = qEnvironmentVariable("SEATRUSH_PLAYER_SERVICE");
+        QVERIFY2(!service.isEmpty(), "run this through tests/players/with-player");
+        for (const PlayerFacts& f : kPlayers) {
+            if (name == QLatin1String(f.name)) {
+                facts_ = &f;
+            }
+        }
+        QVERIFY2(facts_, qPrintable(QStringLiteral("no facts for player '%1'").arg(name)));
+
+        QDBusConnection watch =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watch"));
+        QVERIFY2(watch.isConnected(), qPrintable(watch.lastError().message()));
+        view_ = std::make_unique<PlayerView>(watch, service);
+        owner_ = view_->owner();
+        QVERIFY2(!owner_.isEmpty(), qPrintable(service + QStringLiteral(" has no owner")));
+
+        // The player plays by itself first, and its clock runs: it has a working output.
+        QString status;
+        QVERIFY2(view_->waitStatus(kPlaying, 10000, &status),
+                 qPrintable(QStringLiteral("%1 does not play by itself: '%2'").arg(name, status)));
+        const qint64 p0 = view_->positionUs();
+        QThread::msleep(1200);
+        const qint64 p1 = view_->positionUs();
+        QVERIFY2(p0 >= 0 && p1 - p0 >= 500'000,
+                 qPrintable(QStringLiteral("its clock stands: %1 -> %2").arg(us(p0), us(p1))));
+
+        // The host's music has been on for a while, so that a start has something to rewind.
+        if (facts_->rewinds) {
+            QVERIFY(view_->setPosition(kHostPositionUs));
+            QDeadlineTimer deadline(3000);
+            while (view_->positionUs() < kHostPositionUs - 1'000'000) {
+                QVERIFY2(!deadline.hasExpired(), "the host's SetPosition did not land");
+                QThread::msleep(20);
+            }
+        }
+
+        channel_ = makePlatformChannel();
+        remote_ = std::make_unique<PlayerRemote>(*channel_);
+    }
+
+    void cleanupTestCase() {
+        remote_.reset();
+        channel_.reset();
+    }
+
+    // Each game: start (stop, play), music, pause, resume (the second pause), end (stop). The
+    // second game starts from what the first left.
+    void twoGamesBackToBack_data() {
+        QTest::addColumn<int>("game");
+        QTest::newRow("first game") << 1;
+        QTest::newRow("second game") << 2;
+    }
+
+    void twoGamesBackToBack() {
+        QFETCH(int, game);
+        QString status;
+        const qint64 before = view_->positionUs();
+
+        channel_->gameBegins();
+        const qint64 startMs = timed("stop") + timed("play");
+        QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
+                 qPrintable(QStringLiteral("after the start: '%1'").arg(status)));
+        const qint64 p0 = view_->positionUs();
+        if (facts_->rewinds) {
+            QVERIFY2(p0 >= 0 && p0 <= kTopUs,
+                     qPrintable(QStringLiteral("started at %1, not from the top (it stood at %2)")
+                                    .arg(us(p0), us(before))));
+        }
+        QThread::msleep(2000);  // the music
+        const qint64 p1 = view_->positionUs();
+        QCOMPARE(view_->status(), kPlaying);
+        QVERIFY2(p1 - p0 >= 1'000'000 && p1 - p0 <= 3'500'000,
+                 qPrintable(QStringLiteral("2 s of music moved it %1 -> %2").arg(us(p0), us(p1))));
+
+        const qint64 pauseMs = timed("pause");
+        QVERIFY2(view_->waitStatus(kPaused, kTickMs, &status),
+                 qPrintable(QStringLiteral("after the pause: '%1'").arg(status)));
+        const qint64 p2 = view_->positionUs();
+        QThread::msleep(1000);
+        const qint64 p3 = view_->positionUs();
+        QCOMPARE(view_->status(), kPaused);
+        QVERIFY2(p2 >= p1 - kWhereItStoodUs && qAbs(p3 - p2) <= kFrozenUs,
+                 qPrintable(QStringLiteral("paused at %1: %2 -> %3 a second later")
+                                .arg(us(p1), us(p2), us(p3))));
+
+        const qint64 resumeMs = timed("pause");
+        QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
+                 qPrintable(QStringLiteral("after the resume: '%1'").arg(status)));
+        const qint64 p4 = view_->positionUs();
+        QThread::msleep(1500);
+        const qint64 p5 = view_->positionUs();
+        QCOMPARE(view_->status(), kPlaying);
+        QVERIFY2(p4 >= p3 - kWhereItStoodUs && p4 <= p3 + kTopUs,
+                 qPrintable(QStringLiteral("paused at %1, resumed at %2").arg(us(p3), us(p4))));
+        QVERIFY2(
+            p5 - p4 >= 700'000,
+            qPrintable(QStringLiteral("1.5 s after the resume: %1 -> %2").arg(us(p4), us(p5))));
+
+        const qint64 endMs = timed("stop");
+        channel_->gameEnds();
+        QVERIFY2(view_->waitStatus([](const QString& s) { return !s.isEmpty() && s != kPlaying; },
+                                   kTickMs, &status),
+                 qPrintable(QStringLiteral("after the end: '%1'").arg(status)));
+        const qint64 p6 = view_->positionUs();
+        QThread::msleep(700);
+        const qint64 p7 = view_->positionUs();
+        QVERIFY2(
+            p6 >= 0 && qAbs(p7 - p6) <= kFrozenUs,
+            qPrintable(
+                QStringLiteral("halted ('%1') yet moving: %2 -> %3").arg(status, us(p6), us(p7))));
+        // Still there for the next game: the same process owns the name and answers.
+        QCOMPARE(view_->owner(), owner_);
+        QCOMPARE(view_->property(QStringLiteral("CanPlay")), QVariant(true));
+
+        qInfo("%s game %d: words took start %lld ms, pause %lld ms, resume %lld ms, end %lld ms",
+              facts_->name, game, startMs, pauseMs, resumeMs, endMs);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    TestRealPlayer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_real_players.moc"

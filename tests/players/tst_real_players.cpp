@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtTest>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "channel.h"
@@ -31,10 +32,16 @@ struct PlayerFacts {
     // CanSeek true and ignores SetPosition and Seek alike: there a start goes on from where the
     // music stood.
     bool rewinds;
+    // Position moves in steps of about this much: two reads a moment apart can differ by up to
+    // a step either way.
+    qint64 stepUs;
 };
 constexpr PlayerFacts kPlayers[] = {
-    {"audacious", true}, {"vlc", true}, {"mpv", true}, {"chromium", false}, {"firefox", true},
+    {"audacious", true, 250'000}, {"vlc", true, 250'000},       {"mpv", true, 0},
+    {"chromium", false, 0},       {"firefox", true, 1'000'000},
 };
+
+constexpr qint64 kNoAnswer = std::numeric_limits<qint64>::min();
 
 const QString kPlaying = QStringLiteral("Playing");
 const QString kPaused = QStringLiteral("Paused");
@@ -44,12 +51,15 @@ const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // One game tick: the longest the game gives a player to show a word's effect.
 constexpr int kTickMs = 1000;
-// Firefox reports Position in whole seconds, VLC in steps of about 250 ms: the bounds below allow
-// for both, and are still far from the faults they catch (a restart from 0, a jump, a clock that
-// stands while the status says Playing).
-constexpr qint64 kTopUs = 1'500'000;   // "from the top": at most this far in
-constexpr qint64 kFrozenUs = 100'000;  // a paused clock moves less than this
-constexpr qint64 kWhereItStoodUs = 300'000;
+// The bounds below allow for each player's steps (Firefox's are whole seconds), and are still far
+// from the faults they catch: a restart from 0, a jump, a clock that stands while the status says
+// Playing, a clock that runs while it says Paused.
+constexpr qint64 kTopUs = 1'500'000;  // "from the top": at most this far in
+// mpv reports a paused track rewound to 0 as a little before its start (about -0.2 s).
+constexpr qint64 kBeforeTopUs = -500'000;
+constexpr qint64 kFrozenUs = 100'000;           // a paused clock moves less than this
+constexpr qint64 kWhereItStoodUs = 300'000;     // plus a step
+constexpr int kMusicMs = 2000;                  // each stretch of music
 constexpr qint64 kHostPositionUs = 20'000'000;  // where the host's music stands before game 1
 
 // Reads the player through a connection of its own, apart from the channel's.
@@ -72,11 +82,11 @@ class PlayerView {
     }
     // Empty when the player does not answer.
     QString status() const { return property(QStringLiteral("PlaybackStatus")).toString(); }
-    // -1 when the player does not answer.
+    // kNoAnswer when the player does not answer.
     qint64 positionUs() const {
         bool ok = false;
         const qint64 v = property(QStringLiteral("Position")).toLongLong(&ok);
-        return ok ? v : -1;
+        return ok ? v : kNoAnswer;
     }
     QString trackId() const {
         const QVariant meta = property(QStringLiteral("Metadata"));
@@ -128,6 +138,11 @@ class PlayerView {
     QString service_;
 };
 
+// Reads the player's Position into a new constant NAME; a player that gives none fails the test.
+#define READ_POSITION(view, name)            \
+    const qint64 name = (view).positionUs(); \
+    QVERIFY2(name != kNoAnswer, "the player gave no Position (" #name ")")
+
 QString us(qint64 v) {
     return QString::number(static_cast<double>(v) / 1e6, 'f', 2) + QStringLiteral(" s");
 }
@@ -142,6 +157,14 @@ class TestRealPlayer : public QObject {
     QString owner_;
     std::unique_ptr<PlayerChannel> channel_;
     std::unique_ptr<PlayerRemote> remote_;
+
+    // Whether the clock moved as far as kMusicMs of music takes it, give or take a step and the
+    // time the reads themselves take.
+    bool moved(qint64 from, qint64 to) const {
+        const qint64 music = kMusicMs * qint64{1000};
+        return to - from >= music - 500'000 - facts_->stepUs &&
+               to - from <= music + 1'000'000 + facts_->stepUs;
+    }
 
     qint64 timed(const char* word) {
         QElapsedTimer t;
@@ -173,10 +196,10 @@ class TestRealPlayer : public QObject {
         QString status;
         QVERIFY2(view_->waitStatus(kPlaying, 10000, &status),
                  qPrintable(QStringLiteral("%1 does not play by itself: '%2'").arg(name, status)));
-        const qint64 p0 = view_->positionUs();
+        READ_POSITION(*view_, p0);
         QThread::msleep(1200);
-        const qint64 p1 = view_->positionUs();
-        QVERIFY2(p0 >= 0 && p1 - p0 >= 500'000,
+        READ_POSITION(*view_, p1);
+        QVERIFY2(p1 - p0 >= 500'000,
                  qPrintable(QStringLiteral("its clock stands: %1 -> %2").arg(us(p0), us(p1))));
 
         // The host's music has been on for a while, so that a start has something to rewind.
@@ -209,58 +232,60 @@ class TestRealPlayer : public QObject {
     void twoGamesBackToBack() {
         QFETCH(int, game);
         QString status;
-        const qint64 before = view_->positionUs();
+        READ_POSITION(*view_, before);
 
         channel_->gameBegins();
         const qint64 startMs = timed("stop") + timed("play");
         QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
                  qPrintable(QStringLiteral("after the start: '%1'").arg(status)));
-        const qint64 p0 = view_->positionUs();
+        READ_POSITION(*view_, p0);
         if (facts_->rewinds) {
-            QVERIFY2(p0 >= 0 && p0 <= kTopUs,
+            QVERIFY2(p0 >= kBeforeTopUs && p0 <= kTopUs,
                      qPrintable(QStringLiteral("started at %1, not from the top (it stood at %2)")
                                     .arg(us(p0), us(before))));
         }
-        QThread::msleep(2000);  // the music
-        const qint64 p1 = view_->positionUs();
+        QThread::msleep(kMusicMs);
+        READ_POSITION(*view_, p1);
         QCOMPARE(view_->status(), kPlaying);
-        QVERIFY2(p1 - p0 >= 1'000'000 && p1 - p0 <= 3'500'000,
-                 qPrintable(QStringLiteral("2 s of music moved it %1 -> %2").arg(us(p0), us(p1))));
+        QVERIFY2(moved(p0, p1), qPrintable(QStringLiteral("%1 ms of music moved it %2 -> %3")
+                                               .arg(kMusicMs)
+                                               .arg(us(p0), us(p1))));
 
         const qint64 pauseMs = timed("pause");
         QVERIFY2(view_->waitStatus(kPaused, kTickMs, &status),
                  qPrintable(QStringLiteral("after the pause: '%1'").arg(status)));
-        const qint64 p2 = view_->positionUs();
+        READ_POSITION(*view_, p2);
         QThread::msleep(1000);
-        const qint64 p3 = view_->positionUs();
+        READ_POSITION(*view_, p3);
         QCOMPARE(view_->status(), kPaused);
-        QVERIFY2(p2 >= p1 - kWhereItStoodUs && qAbs(p3 - p2) <= kFrozenUs,
+        QVERIFY2(p2 >= p1 - kWhereItStoodUs - facts_->stepUs && qAbs(p3 - p2) <= kFrozenUs,
                  qPrintable(QStringLiteral("paused at %1: %2 -> %3 a second later")
                                 .arg(us(p1), us(p2), us(p3))));
 
         const qint64 resumeMs = timed("pause");
         QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
                  qPrintable(QStringLiteral("after the resume: '%1'").arg(status)));
-        const qint64 p4 = view_->positionUs();
-        QThread::msleep(1500);
-        const qint64 p5 = view_->positionUs();
+        READ_POSITION(*view_, p4);
+        QThread::msleep(kMusicMs);
+        READ_POSITION(*view_, p5);
         QCOMPARE(view_->status(), kPlaying);
-        QVERIFY2(p4 >= p3 - kWhereItStoodUs && p4 <= p3 + kTopUs,
+        QVERIFY2(p4 >= p3 - kWhereItStoodUs - facts_->stepUs && p4 <= p3 + kTopUs,
                  qPrintable(QStringLiteral("paused at %1, resumed at %2").arg(us(p3), us(p4))));
-        QVERIFY2(
-            p5 - p4 >= 700'000,
-            qPrintable(QStringLiteral("1.5 s after the resume: %1 -> %2").arg(us(p4), us(p5))));
+        QVERIFY2(moved(p4, p5), qPrintable(QStringLiteral("%1 ms after the resume: %2 -> %3")
+                                               .arg(kMusicMs)
+                                               .arg(us(p4), us(p5))));
 
         const qint64 endMs = timed("stop");
         channel_->gameEnds();
         QVERIFY2(view_->waitStatus([](const QString& s) { return !s.isEmpty() && s != kPlaying; },
                                    kTickMs, &status),
                  qPrintable(QStringLiteral("after the end: '%1'").arg(status)));
-        const qint64 p6 = view_->positionUs();
+        // It does not go on: its clock stands, or goes back to the top as the rewind lands.
+        READ_POSITION(*view_, p6);
         QThread::msleep(700);
-        const qint64 p7 = view_->positionUs();
+        READ_POSITION(*view_, p7);
         QVERIFY2(
-            p6 >= 0 && qAbs(p7 - p6) <= kFrozenUs,
+            p7 - p6 <= kFrozenUs,
             qPrintable(
                 QStringLiteral("halted ('%1') yet moving: %2 -> %3").arg(status, us(p6), us(p7))));
         // Still there for the next game: the same process owns the name and answers.

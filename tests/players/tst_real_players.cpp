@@ -288,6 +288,11 @@ class TestRealPlayer : public QObject {
             p7 - p6 <= kFrozenUs,
             qPrintable(
                 QStringLiteral("halted ('%1') yet moving: %2 -> %3").arg(status, us(p6), us(p7))));
+        // The next play, the host's or a game's, starts from the top.
+        if (facts_->rewinds) {
+            QVERIFY2(p7 >= kBeforeTopUs && p7 <= kTopUs,
+                     qPrintable(QStringLiteral("halted at %1, not at the top").arg(us(p7))));
+        }
         // Still there for the next game: the same process owns the name and answers.
         QCOMPARE(view_->owner(), owner_);
         QCOMPARE(view_->property(QStringLiteral("CanPlay")), QVariant(true));

@@ -198,7 +198,7 @@ void MprisChannel::lookUp() {
         return;
     }
     if (inGame_ && !held_.isEmpty()) {
-        if (book_->ownsAName(held_)) {
+        if (book_->ownsAName(held_, oneCall)) {
             target_ = held_;
             return;
         }
@@ -385,17 +385,22 @@ void MprisChannel::fire(const QString& member) {
 // once more; when its status cannot be read at all, there is nothing to go by.
 bool MprisChannel::confirm(const std::function<bool(const QString&)>& shows,
                            const QString& resend) {
+    bool seenOtherwise = false;
     for (;;) {
         const Reply r = readProperty(QStringLiteral("PlaybackStatus"));
         const std::optional<QString> status = r.ok ? statusOf(r.value) : std::nullopt;
-        if (!status) {
-            return false;
-        }
-        if (shows(*status)) {
+        if (status && shows(*status)) {
             return true;
         }
-        if (Clock::now() + bounds_.poll >= wordEnds_) {
-            fire(resend);
+        if (r.error || (r.ok && !status)) {
+            return false;  // a status that cannot be read
+        }
+        seenOtherwise = seenOtherwise || status.has_value();
+        // Out of time: the last read was cut short, or no time is left for another.
+        if (!status || Clock::now() + bounds_.poll >= wordEnds_) {
+            if (seenOtherwise) {
+                fire(resend);
+            }
             return false;
         }
         std::this_thread::sleep_for(bounds_.poll);

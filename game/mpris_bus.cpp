@@ -209,6 +209,9 @@ struct NameBook::Shared {
     quint64 requested = 0;
     quint64 begun = 0;
     quint64 done = 0;
+    // Round trips asked for and answered: each answer comes after every signal sent before it.
+    quint64 syncsAsked = 0;
+    quint64 syncsDone = 0;
     QObject* keeper = nullptr;  // lives on the book's thread; valid while !stopping
 
     void set(const QString& name, const QString& owner) {  // with the mutex held
@@ -282,6 +285,24 @@ class Keeper final : public QObject {
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
         whenAnswered(bus_.asyncCall(list, kBookCallMs),
                      [this](const QDBusMessage& reply) { listed(reply); });
+    }
+
+    // The daemon answers in order: once this reply is handled here, so is every signal it sent
+    // before it.
+    void sync(quint64 number) {
+        if (!bus_.isConnected()) {
+            return;
+        }
+        const QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        whenAnswered(bus_.asyncCall(ask, kBookCallMs), [this, number](const QDBusMessage&) {
+            {
+                const std::lock_guard lock(shared_->mutex);
+                shared_->syncsDone = std::max(shared_->syncsDone, number);
+            }
+            shared_->changed.notify_all();
+        });
     }
 
   private:
@@ -500,8 +521,15 @@ QMap<QString, QString> NameBook::names(Clock::time_point until) {
     return shared_->names;
 }
 
-bool NameBook::ownsAName(const QString& owner) const {
-    const std::lock_guard lock(shared_->mutex);
+bool NameBook::ownsAName(const QString& owner, Clock::time_point until) {
+    std::unique_lock lock(shared_->mutex);
+    if (shared_->bus) {
+        const quint64 mine = ++shared_->syncsAsked;
+        auto* keeper = static_cast<Keeper*>(shared_->keeper);
+        QMetaObject::invokeMethod(
+            keeper, [keeper, mine] { keeper->sync(mine); }, Qt::QueuedConnection);
+        shared_->changed.wait_until(lock, until, [&] { return shared_->syncsDone >= mine; });
+    }
     return shared_->namesPerOwner.contains(owner);
 }
 

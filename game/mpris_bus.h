@@ -54,8 +54,9 @@ class NameBook {
     // Every MPRIS name known now, with its owner's unique name, after bringing the book up to
     // date (a ListNames and the owners of names not yet known) if that is done by `until`.
     QMap<QString, QString> names(Clock::time_point until);
-    // Whether `owner` holds an MPRIS name, by the book as it stands (no call).
-    bool ownsAName(const QString& owner) const;
+    // Whether `owner` holds an MPRIS name, once the book has taken in every change the bus had
+    // sent before this call (one round trip to the bus daemon), or as it stands at `until`.
+    bool ownsAName(const QString& owner, Clock::time_point until);
 
     struct Shared;
 

@@ -2,7 +2,7 @@
 //   seatrush_mpris_peer --name N [--status Playing|Paused|Stopped] [--lag-ms MS]
 //                       [--reply-ms MS] [--volume V] [--volume-type double|int|nan]
 //                       [--instance] [--names K] [--no-object] [--status-unreadable]
-//                       [--no-seek] [--allow-replacement] [--replace]
+//                       [--no-seek] [--allow-replacement] [--replace] [--position-us US]
 // Owns org.mpris.MediaPlayer2.N (and org.mpris.MediaPlayer2.N.instance<pid> with --instance,
 // and K more names N.n<i> with --names, all taken before N itself).
 // Play, Pause, PlayPause and Stop change PlaybackStatus as Audacious does, lagMs after the
@@ -47,6 +47,7 @@ struct Setup {
     QVariant volume;
     bool statusUnreadable = false;
     bool canSeek = true;
+    qint64 positionUs = 0;
 };
 
 class Peer final : public QDBusVirtualObject {
@@ -57,7 +58,8 @@ class Peer final : public QDBusVirtualObject {
           replyMs_(s.replyMs),
           volume_(s.volume),
           statusUnreadable_(s.statusUnreadable),
-          canSeek_(s.canSeek) {
+          canSeek_(s.canSeek),
+          positionUs_(s.positionUs) {
         clock_.start();
     }
 
@@ -230,7 +232,7 @@ class Peer final : public QDBusVirtualObject {
     QVariant volume_;
     bool statusUnreadable_;
     bool canSeek_;
-    qint64 positionUs_ = 0;
+    qint64 positionUs_;
     QElapsedTimer clock_;
     QStringList calls_;
 };
@@ -282,6 +284,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("no-seek"), QStringLiteral("CanSeek is false")},
         {QStringLiteral("allow-replacement"), QStringLiteral("let another take the name")},
         {QStringLiteral("replace"), QStringLiteral("take the name from its owner")},
+        {QStringLiteral("position-us"), QStringLiteral("where the track stands at first"),
+         QStringLiteral("us"), QStringLiteral("0")},
     });
     cli.process(app);
     if (!cli.isSet(QStringLiteral("name"))) {
@@ -305,6 +309,7 @@ int main(int argc, char** argv) {
                                                         : QVariant(volume);
     setup.statusUnreadable = cli.isSet(QStringLiteral("status-unreadable"));
     setup.canSeek = !cli.isSet(QStringLiteral("no-seek"));
+    setup.positionUs = cli.value(QStringLiteral("position-us")).toLongLong();
     Peer peer(setup);
     if (!cli.isSet(QStringLiteral("no-object")) &&
         !bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &peer)) {

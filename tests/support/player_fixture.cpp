@@ -401,7 +401,8 @@ bool MprisPeer::start(int timeoutMs) {
                      QStringLiteral("--reply-ms"),    QString::number(options_.replyMs),
                      QStringLiteral("--volume"),      QString::number(options_.volume),
                      QStringLiteral("--volume-type"), options_.volumeType,
-                     QStringLiteral("--names"),       QString::number(options_.extraNames)};
+                     QStringLiteral("--names"),       QString::number(options_.extraNames),
+                     QStringLiteral("--position-us"), QString::number(options_.positionUs)};
     const std::pair<bool, const char*> switches[] = {
         {options_.instanceName, "--instance"},
         {options_.noObject, "--no-object"},
@@ -424,8 +425,8 @@ bool MprisPeer::start(int timeoutMs) {
         return false;
     }
     QDeadlineTimer deadline(timeoutMs);
-    for (QString owner = bus_.ownerOf(service_); owner.isEmpty() || owner == before;
-         owner = bus_.ownerOf(service_)) {
+    for (owner_ = bus_.ownerOf(service_); owner_.isEmpty() || owner_ == before;
+         owner_ = bus_.ownerOf(service_)) {
         if (deadline.hasExpired() || !proc_.running()) {
             error_ = QStringLiteral("the peer did not come on the bus");
             proc_.terminate();
@@ -444,7 +445,7 @@ bool MprisPeer::start(int timeoutMs) {
 }
 
 bool MprisPeer::setStatus(const QString& s) const {
-    QDBusMessage m = QDBusMessage::createMethodCall(service_, kPeerControlPath, kPeerControl,
+    QDBusMessage m = QDBusMessage::createMethodCall(owner_, kPeerControlPath, kPeerControl,
                                                     QStringLiteral("SetStatus"));
     m.setArguments({s});
     return bus_.connection().call(m, QDBus::Block, kCallMs).type() == QDBusMessage::ReplyMessage &&
@@ -452,10 +453,10 @@ bool MprisPeer::setStatus(const QString& s) const {
 }
 
 QStringList MprisPeer::calls() const {
-    const QDBusMessage r = bus_.connection().call(
-        QDBusMessage::createMethodCall(service_, kPeerControlPath, kPeerControl,
-                                       QStringLiteral("Calls")),
-        QDBus::Block, kCallMs);
+    const QDBusMessage r =
+        bus_.connection().call(QDBusMessage::createMethodCall(
+                                   owner_, kPeerControlPath, kPeerControl, QStringLiteral("Calls")),
+                               QDBus::Block, kCallMs);
     return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toStringList()
                                                   : QStringList{QStringLiteral("<no answer>")};
 }

@@ -159,6 +159,7 @@ class MprisPeer : public MprisView {
         bool noSeek = false;                            // CanSeek is false
         bool allowReplacement = false;                  // another process may take the name
         bool replace = false;                           // takes the name from its owner
+        qint64 positionUs = 0;                          // where its track stands at first
     };
     MprisPeer(const PrivateBus& bus, Options options);
     ~MprisPeer();
@@ -166,14 +167,18 @@ class MprisPeer : public MprisView {
     QString error() const { return error_; }
     // What the host does in the player itself: no command is recorded.
     bool setStatus(const QString& status) const;
-    // Every recorded command as "Member sender" (Properties.Set as "Set <property> sender").
+    // Every recorded command as "Member sender" (Properties.Set as "Set <property> sender"),
+    // asked of this process, also once another has taken its name.
     QStringList calls() const;
     // The commands one connection sent, without the sender: e.g. {"Stop", "Play"}.
     QStringList commandsFrom(const QString& sender) const;
+    void freeze() { proc_.signalGroup(SIGSTOP); }
+    void thaw() { proc_.signalGroup(SIGCONT); }
     void kill();
 
   private:
     Options options_;
+    QString owner_;  // its unique name
     ChildProcess proc_;
     QString error_;
 };

@@ -25,20 +25,14 @@ using namespace seatrush;
 
 namespace {
 
-// What each player does with the calls a game needs, as measured.
+// How coarsely each player reports its Position, as measured: two reads a moment apart can
+// differ by up to a step either way.
 struct PlayerFacts {
     const char* name;  // with-player's word for it
-    // Honours SetPosition, so a game's start plays the track from its top. Chromium answers
-    // CanSeek true and ignores SetPosition and Seek alike: there a start goes on from where the
-    // music stood.
-    bool rewinds;
-    // Position moves in steps of about this much: two reads a moment apart can differ by up to
-    // a step either way.
     qint64 stepUs;
 };
 constexpr PlayerFacts kPlayers[] = {
-    {"audacious", true, 250'000}, {"vlc", true, 250'000},       {"mpv", true, 0},
-    {"chromium", false, 0},       {"firefox", true, 1'000'000},
+    {"audacious", 250'000}, {"vlc", 250'000}, {"mpv", 0}, {"chromium", 0}, {"firefox", 1'000'000},
 };
 
 constexpr qint64 kNoAnswer = std::numeric_limits<qint64>::min();
@@ -203,13 +197,11 @@ class TestRealPlayer : public QObject {
                  qPrintable(QStringLiteral("its clock stands: %1 -> %2").arg(us(p0), us(p1))));
 
         // The host's music has been on for a while, so that a start has something to rewind.
-        if (facts_->rewinds) {
-            QVERIFY(view_->setPosition(kHostPositionUs));
-            QDeadlineTimer deadline(3000);
-            while (view_->positionUs() < kHostPositionUs - 1'000'000) {
-                QVERIFY2(!deadline.hasExpired(), "the host's SetPosition did not land");
-                QThread::msleep(20);
-            }
+        QVERIFY(view_->setPosition(kHostPositionUs));
+        QDeadlineTimer deadline(3000);
+        while (view_->positionUs() < kHostPositionUs - 1'000'000) {
+            QVERIFY2(!deadline.hasExpired(), "the host's SetPosition did not land");
+            QThread::msleep(20);
         }
 
         channel_ = makePlatformChannel();
@@ -239,11 +231,9 @@ class TestRealPlayer : public QObject {
         QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
                  qPrintable(QStringLiteral("after the start: '%1'").arg(status)));
         READ_POSITION(*view_, p0);
-        if (facts_->rewinds) {
-            QVERIFY2(p0 >= kBeforeTopUs && p0 <= kTopUs,
-                     qPrintable(QStringLiteral("started at %1, not from the top (it stood at %2)")
-                                    .arg(us(p0), us(before))));
-        }
+        QVERIFY2(p0 >= kBeforeTopUs && p0 <= kTopUs,
+                 qPrintable(QStringLiteral("started at %1, not from the top (it stood at %2)")
+                                .arg(us(p0), us(before))));
         QThread::msleep(kMusicMs);
         READ_POSITION(*view_, p1);
         QCOMPARE(view_->status(), kPlaying);
@@ -289,16 +279,17 @@ class TestRealPlayer : public QObject {
             qPrintable(
                 QStringLiteral("halted ('%1') yet moving: %2 -> %3").arg(status, us(p6), us(p7))));
         // The next play, the host's or a game's, starts from the top.
-        if (facts_->rewinds) {
-            QVERIFY2(p7 >= kBeforeTopUs && p7 <= kTopUs,
-                     qPrintable(QStringLiteral("halted at %1, not at the top").arg(us(p7))));
-        }
+        QVERIFY2(p7 >= kBeforeTopUs && p7 <= kTopUs,
+                 qPrintable(QStringLiteral("halted at %1, not at the top").arg(us(p7))));
         // Still there for the next game: the same process owns the name and answers.
         QCOMPARE(view_->owner(), owner_);
         QCOMPARE(view_->property(QStringLiteral("CanPlay")), QVariant(true));
 
-        qInfo("%s game %d: words took start %lld ms, pause %lld ms, resume %lld ms, end %lld ms",
-              facts_->name, game, startMs, pauseMs, resumeMs, endMs);
+        qInfo(
+            "%s game %d: words took start %lld ms, pause %lld ms, resume %lld ms, end %lld ms; "
+            "started at %s, ended %s at %s",
+            facts_->name, game, startMs, pauseMs, resumeMs, endMs, qPrintable(us(p0)),
+            qPrintable(status), qPrintable(us(p7)));
     }
 };
 

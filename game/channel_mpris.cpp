@@ -86,12 +86,16 @@ int rank(const QString& status) {
     return 2;
 }
 
-// A number of any D-Bus numeric type, finite; players differ (double as the standard says,
-// some int32), and a string or boolean is no volume.
-std::optional<double> numberOf(const QVariant& v) {
+// The volume as a fraction (1.0 is 100 %), from a number of any D-Bus numeric type: a double
+// as the standard says; an integer above 1 counts in percent (players that keep an integer
+// volume count so), 0 and 1 as they are. NaN, infinities, strings and booleans are no volume.
+std::optional<double> volumeOf(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+        }
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -100,10 +104,7 @@ std::optional<double> numberOf(const QVariant& v) {
         case QMetaType::UShort:
         case QMetaType::UChar: {
             const double d = v.toDouble();
-            if (std::isfinite(d)) {
-                return d;
-            }
-            return std::nullopt;
+            return d > 1.0 ? d / 100.0 : d;
         }
         default:
             return std::nullopt;
@@ -473,7 +474,7 @@ void MprisChannel::togglePause() {
 
 void MprisChannel::stepVolume(double delta) {
     const Reply now = readProperty(QStringLiteral("Volume"));
-    const std::optional<double> volume = now.ok ? numberOf(now.value) : std::nullopt;
+    const std::optional<double> volume = now.ok ? volumeOf(now.value) : std::nullopt;
     if (!volume) {
         return;  // no number, or NaN or infinite: nothing to step from
     }
@@ -489,7 +490,7 @@ void MprisChannel::stepVolume(double delta) {
     const double tolerance = std::abs(bounds_.volumeStep) / 2;
     for (;;) {
         const Reply r = readProperty(QStringLiteral("Volume"));
-        const std::optional<double> v = r.ok ? numberOf(r.value) : std::nullopt;
+        const std::optional<double> v = r.ok ? volumeOf(r.value) : std::nullopt;
         if (!v || std::abs(*v - wanted) < tolerance || Clock::now() + bounds_.poll >= wordEnds_) {
             return;
         }

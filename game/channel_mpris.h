@@ -14,9 +14,12 @@
 // a game "pause" toggles by the status and never starts a stopped player.
 //
 // The player is chosen at a game's first word and kept until its end, or until it leaves the
-// bus: Playing first, then Paused, then any other status, then players whose status cannot be
-// read; equals by their first name in sorted order. A player that does not answer in time is
-// not chosen. Outside a game every word chooses afresh.
+// bus or loses its name to another: Playing first, then Paused, then any other status, then
+// players whose status cannot be read; equals by their first name in sorted order. A player
+// that does not answer in time is not chosen. Outside a game every word chooses afresh.
+//
+// A word is a lookUp() and the deliver() calls after it (a volume word has three): they share
+// one bound, lookup included.
 
 #include <QDBusConnection>
 #include <QDBusPendingCall>

@@ -218,8 +218,8 @@ class TestMprisFaults : public QObject {
         QCOMPARE(rig.commandsTo(flood), floodHeard);
     }
 
-    // The volume as a player reports it: an int32 is a number like any other; NaN is none,
-    // and nothing is set from it.
+    // The volume as a player reports it: an int32 is a number like any other (above 1, in
+    // percent); NaN is none, and nothing is set from it. Three steps of 0.05 a word.
     void oddVolumes_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("from");
@@ -228,6 +228,8 @@ class TestMprisFaults : public QObject {
         QTest::newRow("double, up") << "double" << 0.5 << QByteArray("volup") << 0.65;
         QTest::newRow("int32 1, down") << "int" << 1.0 << QByteArray("voldown") << 0.85;
         QTest::newRow("int32 0, up") << "int" << 0.0 << QByteArray("volup") << 0.15;
+        QTest::newRow("int32 100 %, down") << "int" << 100.0 << QByteArray("voldown") << 0.85;
+        QTest::newRow("int32 50 %, up") << "int" << 50.0 << QByteArray("volup") << 0.65;
         QTest::newRow("NaN, up") << "nan" << 0.0 << QByteArray("volup") << std::nan("");
         QTest::newRow("NaN, down") << "nan" << 0.0 << QByteArray("voldown") << std::nan("");
     }

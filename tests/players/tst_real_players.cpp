@@ -25,14 +25,20 @@ using namespace seatrush;
 
 namespace {
 
-// How coarsely each player reports its Position, as measured: two reads a moment apart can
-// differ by up to a step either way.
+// How each player reports its Position, as measured.
 struct PlayerFacts {
     const char* name;  // with-player's word for it
+    // It moves in steps of about this much: two reads a moment apart can differ by up to a step
+    // either way.
     qint64 stepUs;
+    // After a rewind the sound starts up to this much later than the player says Playing; its
+    // Position runs on from the top meanwhile and falls back to the sound's own at the next
+    // pause. Firefox, by about 1 s, and 2 s on a busy machine.
+    qint64 startLagUs;
 };
 constexpr PlayerFacts kPlayers[] = {
-    {"audacious", 250'000}, {"vlc", 250'000}, {"mpv", 0}, {"chromium", 0}, {"firefox", 1'000'000},
+    {"audacious", 250'000, 0},         {"vlc", 250'000, 0}, {"mpv", 0, 0}, {"chromium", 0, 0},
+    {"firefox", 1'000'000, 2'500'000},
 };
 
 constexpr qint64 kNoAnswer = std::numeric_limits<qint64>::min();
@@ -179,6 +185,11 @@ class TestRealPlayer : public QObject {
         }
         QVERIFY2(facts_, qPrintable(QStringLiteral("no facts for player '%1'").arg(name)));
 
+        // The window is up a while before anyone presses Start; the channel reaches its bus in
+        // the background meanwhile.
+        channel_ = makePlatformChannel();
+        remote_ = std::make_unique<PlayerRemote>(*channel_);
+
         QDBusConnection watch =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watch"));
         QVERIFY2(watch.isConnected(), qPrintable(watch.lastError().message()));
@@ -203,9 +214,6 @@ class TestRealPlayer : public QObject {
             QVERIFY2(!deadline.hasExpired(), "the host's SetPosition did not land");
             QThread::msleep(20);
         }
-
-        channel_ = makePlatformChannel();
-        remote_ = std::make_unique<PlayerRemote>(*channel_);
     }
 
     void cleanupTestCase() {
@@ -248,7 +256,8 @@ class TestRealPlayer : public QObject {
         QThread::msleep(1000);
         READ_POSITION(*view_, p3);
         QCOMPARE(view_->status(), kPaused);
-        QVERIFY2(p2 >= p1 - kWhereItStoodUs - facts_->stepUs && qAbs(p3 - p2) <= kFrozenUs,
+        QVERIFY2(p2 >= p1 - kWhereItStoodUs - facts_->stepUs - facts_->startLagUs &&
+                     qAbs(p3 - p2) <= kFrozenUs,
                  qPrintable(QStringLiteral("paused at %1: %2 -> %3 a second later")
                                 .arg(us(p1), us(p2), us(p3))));
 

@@ -42,6 +42,9 @@ class PlayerRemote {
     explicit PlayerRemote(PlayerChannel& channel) : channel_(channel) {}
     // Sends the word's command; an unknown word (other case, blanks, empty) sends nothing.
     void controlwinamp(std::string_view word);
+    // Where a game begins and ends, passed on to the channel (see PlayerChannel).
+    void gameBegins() { channel_.gameBegins(); }
+    void gameEnds() { channel_.gameEnds(); }
 
   private:
     PlayerChannel& channel_;

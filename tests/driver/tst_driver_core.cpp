@@ -25,8 +25,14 @@ class CountingPort final : public seatrush::driver::TimerPort {
 class RecordingChannel final : public seatrush::PlayerChannel {
   public:
     std::vector<std::uint16_t> ids;
+    QStringList events;  // ids and where games begin and end, in order
     void lookUp() override {}
-    void deliver(std::uint16_t id) override { ids.push_back(id); }
+    void deliver(std::uint16_t id) override {
+        ids.push_back(id);
+        events << QString::number(id);
+    }
+    void gameBegins() override { events << "begins"; }
+    void gameEnds() override { events << "ends"; }
 };
 
 class FixedDraws final : public seatrush::DrawSource {
@@ -161,8 +167,14 @@ void TestDriverCore::printsAGame() {
     QCOMPARE(rig.port.stops, 1);
     QCOMPARE(rig.channel.ids, (std::vector<std::uint16_t>{40047, 40045, 40046, 40047}));
 
+    // The channel hears where the game began (before its first word) and ended (after its
+    // last one).
+    QCOMPARE(rig.channel.events,
+             (QStringList{"begins", "40047", "40045", "40046", "40047", "ends"}));
+
     rig.driver.input("start\n");
     QCOMPARE(rig.port.starts, 2);  // after a stop the timer starts afresh
+    QCOMPARE(rig.channel.events.mid(6), (QStringList{"begins", "40047", "40045"}));
 }
 
 QTEST_APPLESS_MAIN(TestDriverCore)

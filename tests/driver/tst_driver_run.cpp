@@ -1,5 +1,6 @@
-// The real seatrush-driver binary, scripted on its standard input, with no player there: once
-// with no session bus at all and once on a private, empty one. Checks the printed effect order
+// The real seatrush-driver binary, scripted on its standard input, with no player there: with
+// no session bus at all, on a private empty one, on a socket that accepts and never answers,
+// and on a bus whose daemon is frozen. Checks that it comes up at once, the printed effect order
 // of a start and a stop, the timer's rhythm, and a clean exit 0 at end of input and on signals.
 
 #include <signal.h>
@@ -13,7 +14,10 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "player_fixture.h"
 
 namespace {
 
@@ -26,14 +30,19 @@ struct Line {
 // private bus) go away together, also when a check fails half-way.
 class DriverRun {
   public:
-    DriverRun(const QString& mode, QTemporaryDir& runtime) {
+    // With an address, the driver runs on that session bus; "empty bus" makes one for it.
+    DriverRun(const QString& mode, QTemporaryDir& runtime, const QString& address = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DBUS_SESSION_BUS_ADDRESS");
+        if (!address.isEmpty()) {
+            env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        }
         env.remove("DISPLAY");  // no autolaunched bus through X either
         env.remove("WAYLAND_DISPLAY");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         proc_.setProcessEnvironment(env);
         proc_.setChildProcessModifier([] { ::setpgid(0, 0); });
+        clock_.start();
         if (mode == "empty bus") {
             proc_.start("dbus-run-session", {"--", SEATRUSH_DRIVER});
         } else {
@@ -48,6 +57,7 @@ class DriverRun {
     }
 
     QProcess& proc() { return proc_; }
+    qint64 sinceStart() const { return clock_.elapsed(); }
     bool started() { return proc_.waitForStarted(5000); }
     void write(const char* text) { proc_.write(text); }
     void signal(int sig) { ::kill(pid_t(proc_.processId()), sig); }
@@ -104,6 +114,7 @@ class DriverRun {
     }
 
     QProcess proc_;
+    QElapsedTimer clock_;
     std::vector<Line> lines_;
     int cursor_ = 0;
 };
@@ -140,13 +151,30 @@ void TestDriverRun::scriptedGame_data() {
     QTest::addColumn<QString>("mode");
     QTest::newRow("no session bus") << "no bus";
     QTest::newRow("private empty bus") << "empty bus";
+    QTest::newRow("a bus that accepts and never answers") << "silent bus";
+    QTest::newRow("a frozen bus daemon") << "frozen bus";
 }
 
 void TestDriverRun::scriptedGame() {
     QFETCH(QString, mode);
-    DriverRun run(mode, runtime_);
+    // A bus that hangs would hold a start-up that waited for it for as long as it hangs.
+    seatrush::testsupport::SilentSocket silent;
+    std::unique_ptr<seatrush::testsupport::PrivateBus> frozen;
+    QString address;
+    if (mode == "silent bus") {
+        QVERIFY(silent.ok());
+        address = silent.address();
+    } else if (mode == "frozen bus") {
+        frozen = std::make_unique<seatrush::testsupport::PrivateBus>();
+        QVERIFY2(frozen->ok(), qPrintable(frozen->error()));
+        frozen->freezeDaemon();
+        address = frozen->address();
+    }
+    DriverRun run(mode, runtime_, address);
     QVERIFY(run.started());
     QVERIFY2(run.waitForText("create", 5000) == 0, qPrintable(run.all()));
+    qInfo("\"create\" %lld ms after the driver was started",
+          static_cast<long long>(run.sinceStart()));
 
     // The timer runs from creation: ticks come while idle, and do nothing.
     QVERIFY2(run.waitFor(isTick, 3000) >= 0, qPrintable(run.all()));

@@ -1,6 +1,7 @@
 // The game's words through the Linux channel to a real Audacious on a private session bus: what
 // the player itself reports afterwards, and how long a call may take when the player is missing
-// or hung.
+// or hung. "stop" halts: Audacious is left Paused at the top of its track (or Stopped, when it
+// was), never sent MPRIS Stop.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,6 +120,7 @@ class TestMprisAudacious : public QObject {
         bus_.reset();
     }
 
+    // The start as the game makes it: the game begins, then "stop" and "play".
     void startPlaysFromTheTop_data() {
         QTest::addColumn<QString>("before");
         QTest::newRow("host playing") << kPlaying;
@@ -133,15 +135,19 @@ class TestMprisAudacious : public QObject {
             return;
         }
 
+        channel_->gameBegins();
         send("stop");
         send("play");
 
         QCOMPARE(player_->status(), kPlaying);
         const qint64 pos = player_->positionUs();
         QVERIFY2(pos >= 0 && pos < 2'000'000, qPrintable(QString::number(pos)));
+        channel_->gameEnds();
     }
 
-    void pauseTogglesAndStopStops() {
+    // Outside a game: "pause" toggles by the player's status, "stop" halts (Paused at the top,
+    // still on the bus), and the next "play" starts the track from there.
+    void pauseTogglesAndStopHalts() {
         send("stop");
         send("play");
         QThread::msleep(1200);
@@ -163,9 +169,18 @@ class TestMprisAudacious : public QObject {
                  qPrintable(QStringLiteral("%1 -> %2").arg(p2).arg(p3)));
 
         send("stop");
-        QCOMPARE(player_->status(), kStopped);
+        QCOMPARE(player_->status(), kPaused);
+        QThread::msleep(500);
+        const qint64 halted = player_->positionUs();
+        QVERIFY2(halted >= 0 && halted < 300'000, qPrintable(QString::number(halted)));
+        send("play");
+        QCOMPARE(player_->status(), kPlaying);
+        QThread::msleep(700);
+        const qint64 p4 = player_->positionUs();
+        QVERIFY2(p4 > halted && p4 < 2'000'000, qPrintable(QString::number(p4)));
 
-        // A stopped player stays stopped: the word toggles, it never starts the music.
+        // A player the host stopped stays stopped: the word toggles, it never starts the music.
+        QVERIFY(player_->stop());
         send("pause");
         QThread::msleep(300);
         QCOMPARE(player_->status(), kStopped);
@@ -272,20 +287,25 @@ class TestMprisAudacious : public QObject {
         QVERIFY2(elapsed < kCallMs, qPrintable(QString::number(elapsed)));
     }
 
-    // A player that stops answering costs each word at most one call bound, and the game's
-    // player is reached again as soon as it answers.
+    // A player that stops answering mid-game costs each word at most about one call bound
+    // (a resume: a short status question and the Play), and the game's player is reached
+    // again as soon as it answers.
     void hungPlayerHoldsNoWordLong() {
+        channel_->gameBegins();
         send("stop");
         send("play");
         QCOMPARE(player_->status(), kPlaying);
         player_->freeze();
 
         const qint64 pause = timed("pause");
+        const qint64 resume = timed("pause");
         const qint64 volup = timed("volup");  // three messages, one wait
-        const qint64 start = timed("stop") + timed("play");
+        const qint64 stop = timed("stop");
         QVERIFY2(pause < 2 * kCallMs, qPrintable(QString::number(pause)));
+        QVERIFY2(resume < 2 * kCallMs, qPrintable(QString::number(resume)));
         QVERIFY2(volup < 2 * kCallMs, qPrintable(QString::number(volup)));
-        QVERIFY2(start < 4 * kCallMs, qPrintable(QString::number(start)));
+        QVERIFY2(stop < 2 * kCallMs, qPrintable(QString::number(stop)));
+        channel_->gameEnds();
 
         // A channel that has to choose afresh, with only the hung player there, is bounded too.
         auto fresh = makePlatformChannel();
@@ -299,7 +319,7 @@ class TestMprisAudacious : public QObject {
         player_->thaw();
         QThread::msleep(300);  // let it work off what came while it hung
         send("stop");
-        QCOMPARE(player_->status(), kStopped);
+        QCOMPARE(player_->status(), kPaused);
         send("play");
         QCOMPARE(player_->status(), kPlaying);
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));

@@ -1,5 +1,6 @@
 // Which player the Linux channel talks to when more than one is on the bus: a real Audacious
-// and a small MPRIS player of our own in another process, which records what it receives.
+// and a small MPRIS player of our own in another process, which records what it receives. A
+// game chooses at its start and keeps its choice to its end; outside a game each word chooses.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -8,13 +9,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "channel_mpris.h"
-#include "player_fixture.h"
-#include "remote.h"
+#include "channel_rig.h"
 
 using namespace seatrush;
 using namespace seatrush::testsupport;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -30,11 +28,6 @@ bool setState(MprisView& player, const QString& state) {
         return player.play() && player.pause();
     }
     return player.stop();
-}
-
-// What the channel under test sent; it talks on this process's session bus.
-QStringList commandsToPeer(const MprisPeer& peer) {
-    return peer.commandsFrom(QDBusConnection::sessionBus().baseService());
 }
 
 }  // namespace
@@ -100,15 +93,15 @@ class TestMprisChoice : public QObject {
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(setState(*audacious_, audaciousState));
 
-        auto channel = makePlatformChannel();
-        PlayerRemote(*channel).controlwinamp("volup");
+        ChannelRig rig(*bus_);
+        rig.send("volup");
 
         if (peerChosen) {
-            QCOMPARE(commandsToPeer(peer), QStringList(3, QStringLiteral("Set Volume")));
+            QCOMPARE(rig.commandsTo(peer), QStringList(3, QStringLiteral("Set Volume")));
             QVERIFY(qAbs(peer.volume() - 0.65) < 1e-9);
             QCOMPARE(audacious_->volume(), 0.5);
         } else {
-            QCOMPARE(commandsToPeer(peer), QStringList());
+            QCOMPARE(rig.commandsTo(peer), QStringList());
             QVERIFY(qAbs(audacious_->volume() - 0.65) < 0.011);
         }
         QCOMPARE(peer.status(), peerState);
@@ -116,90 +109,112 @@ class TestMprisChoice : public QObject {
     }
 
     // Mid-game the host switches another player on: the game's player keeps the game until it
-    // leaves the bus.
+    // leaves the bus; then the next word goes to the other one, as the game wants it.
     void gameKeepsItsPlayer() {
         MprisPeer peer(*bus_, {.name = QStringLiteral("aaa"), .status = kStopped});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(audacious_->play());
-        auto channel = makePlatformChannel();
-        PlayerRemote remote(*channel);
+        ChannelRig rig(*bus_);
 
-        remote.controlwinamp("stop");
-        remote.controlwinamp("play");
+        rig.start();
         QCOMPARE(audacious_->status(), kPlaying);
 
         // Both playing now, and the peer sorts first: a fresh choice would take it.
         QVERIFY(peer.setStatus(kPlaying));
-        remote.controlwinamp("pause");
+        rig.send("pause");
         QCOMPARE(audacious_->status(), kPaused);
         // Paused against Playing: a fresh choice would take the peer again.
-        remote.controlwinamp("pause");
+        rig.send("pause");
         QCOMPARE(audacious_->status(), kPlaying);
-        QCOMPARE(commandsToPeer(peer), QStringList());
+        QCOMPARE(rig.commandsTo(peer), QStringList());
         QCOMPARE(peer.status(), kPlaying);
 
         audacious_->kill();
-        remote.controlwinamp("pause");
-        QCOMPARE(commandsToPeer(peer), QStringList{QStringLiteral("Pause")});
+        rig.send("pause");
+        QCOMPARE(rig.commandsTo(peer), QStringList{QStringLiteral("Pause")});
         QCOMPARE(peer.status(), kPaused);
+        rig.end();
     }
 
-    // After a silence longer than any inside a game the next word makes a fresh choice.
-    void quietGapEndsTheHold() {
+    // A game ends; the host pauses its player and plays another; a game started at once (well
+    // within a minute) plays the other one, and the first stays as the host left it.
+    void nextGameChoosesAfresh() {
         MprisPeer peer(*bus_, {.name = QStringLiteral("zzz"), .status = kStopped});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(audacious_->play());
-        MprisBounds bounds;
-        bounds.hold = 1500ms;
-        MprisChannel channel(QDBusConnection::sessionBus(), bounds);
-        PlayerRemote remote(channel);
+        ChannelRig rig(*bus_);
 
-        remote.controlwinamp("stop");
-        remote.controlwinamp("play");
+        rig.start();
         QCOMPARE(audacious_->status(), kPlaying);
+        rig.send("pause");
+        rig.send("pause");
+        rig.end();
+        QCOMPARE(audacious_->status(), kPaused);  // halted
 
-        // The host pauses this player and plays the other one.
+        QVERIFY(audacious_->play());  // the host's music between games, then another player
+        QThread::msleep(300);
+        QVERIFY(audacious_->pause());
+        const qint64 hostStoodAt = audacious_->positionUs();
+        QVERIFY(peer.play());
+
+        rig.start();
+        QCOMPARE(rig.commandsTo(peer),
+                 (QStringList{QStringLiteral("Pause"), QStringLiteral("SetPosition"),
+                              QStringLiteral("Play")}));
+        QCOMPARE(peer.status(), kPlaying);
+        rig.send("pause");
+        QCOMPARE(peer.status(), kPaused);
+        QCOMPARE(audacious_->status(), kPaused);
+        QCOMPARE(audacious_->positionUs(), hostStoodAt);
+        rig.end();
+    }
+
+    // Outside a game nothing is held: each word goes to the player that ranks first then.
+    void noGameNoHold() {
+        MprisPeer peer(*bus_, {.name = QStringLiteral("zzz"), .status = kStopped});
+        QVERIFY2(peer.start(), qPrintable(peer.error()));
+        QVERIFY(audacious_->play());
+        ChannelRig rig(*bus_);
+
+        rig.send("voldown");
+        QVERIFY(qAbs(audacious_->volume() - 0.35) < 0.011);
         QVERIFY(audacious_->pause());
         QVERIFY(peer.setStatus(kPlaying));
-        QThread::msleep(500);
-        remote.controlwinamp("voldown");  // within the hold: still Audacious
-        QVERIFY(qAbs(audacious_->volume() - 0.35) < 0.011);
-        QThread::msleep(2000);
-        remote.controlwinamp("pause");  // after it: the playing one
+        rig.send("pause");
 
-        QCOMPARE(commandsToPeer(peer), QStringList{QStringLiteral("Pause")});
+        QCOMPARE(rig.commandsTo(peer), QStringList{QStringLiteral("Pause")});
         QCOMPARE(peer.status(), kPaused);
         QCOMPARE(audacious_->status(), kPaused);
     }
 
     // A player that replies first and acts a little later: each word waits until the player
     // shows it, so "pause" right after "play" finds it playing and pauses it. Slower than the
-    // command bound, the word gives up in time.
+    // command bound, the word gives up in time, after one more Play.
     void laggingPlayer() {
         audacious_->kill();  // the peer alone
         MprisPeer peer(*bus_, {.name = QStringLiteral("lag"), .status = kStopped, .lagMs = 150});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
-        auto channel = makePlatformChannel();
-        PlayerRemote remote(*channel);
+        ChannelRig rig(*bus_);
 
-        remote.controlwinamp("stop");
-        remote.controlwinamp("play");
-        remote.controlwinamp("pause");
+        rig.send("stop");
+        rig.send("play");
+        rig.send("pause");
         QCOMPARE(peer.status(), kPaused);
-        QCOMPARE(commandsToPeer(peer), (QStringList{QStringLiteral("Stop"), QStringLiteral("Play"),
-                                                    QStringLiteral("Pause")}));
+        QCOMPARE(rig.commandsTo(peer),
+                 (QStringList{QStringLiteral("Pause"), QStringLiteral("SetPosition"),
+                              QStringLiteral("Play"), QStringLiteral("Pause")}));
 
         peer.kill();
         MprisPeer slow(*bus_, {.name = QStringLiteral("slow"), .status = kStopped, .lagMs = 2000});
         QVERIFY2(slow.start(), qPrintable(slow.error()));
         const qint64 commandMs = MprisBounds{}.command.count();
-        QElapsedTimer t;
-        t.start();
-        remote.controlwinamp("play");
-        const qint64 elapsed = t.elapsed();
-        QVERIFY2(elapsed >= commandMs - 50 && elapsed < commandMs + 200,
+        const qint64 elapsed = rig.timed("play");
+        QVERIFY2(elapsed >= commandMs - 50 && elapsed < commandMs + 50,
                  qPrintable(QString::number(elapsed)));
-        QCOMPARE(commandsToPeer(slow), QStringList{QStringLiteral("Play")});
+        // The second Play goes out as the word ends, unanswered: it arrives a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.commandsTo(slow),
+                                  (QStringList{QStringLiteral("Play"), QStringLiteral("Play")}),
+                                  1000);
     }
 };
 

@@ -1,7 +1,10 @@
 #include "player_fixture.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDBusMessage>
@@ -12,6 +15,9 @@
 #include <QThread>
 #include <QUrl>
 #include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 #ifndef SEATRUSH_MPRIS_PEER
 #error "SEATRUSH_MPRIS_PEER must name the peer program"
@@ -25,6 +31,7 @@ const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kPeerControl = QStringLiteral("org.seatrush.TestPeer");
+const QString kPeerControlPath = QStringLiteral("/org/seatrush/TestPeer");
 constexpr int kCallMs = 2000;
 
 QString nextConnectionName() {
@@ -388,23 +395,44 @@ MprisPeer::~MprisPeer() {
 
 bool MprisPeer::start(int timeoutMs) {
     error_.clear();
-    QStringList args{QStringLiteral("--name"),   options_.name,
-                     QStringLiteral("--status"), options_.status,
-                     QStringLiteral("--lag-ms"), QString::number(options_.lagMs),
-                     QStringLiteral("--volume"), QString::number(options_.volume)};
-    if (options_.instanceName) {
-        args << QStringLiteral("--instance");
+    QStringList args{QStringLiteral("--name"),        options_.name,
+                     QStringLiteral("--status"),      options_.status,
+                     QStringLiteral("--lag-ms"),      QString::number(options_.lagMs),
+                     QStringLiteral("--reply-ms"),    QString::number(options_.replyMs),
+                     QStringLiteral("--volume"),      QString::number(options_.volume),
+                     QStringLiteral("--volume-type"), options_.volumeType,
+                     QStringLiteral("--names"),       QString::number(options_.extraNames),
+                     QStringLiteral("--position-us"), QString::number(options_.positionUs)};
+    const std::pair<bool, const char*> switches[] = {
+        {options_.instanceName, "--instance"},
+        {options_.noObject, "--no-object"},
+        {options_.statusUnreadable, "--status-unreadable"},
+        {options_.noSeek, "--no-seek"},
+        {options_.allowReplacement, "--allow-replacement"},
+        {options_.replace, "--replace"},
+    };
+    for (const auto& [on, flag] : switches) {
+        if (on) {
+            args << QLatin1String(flag);
+        }
     }
+    // A takeover is done once the name has a new owner, not when it has one.
+    const QString before = options_.replace ? bus_.ownerOf(service_) : QString();
     const QString log =
         bus_.dir() + QStringLiteral("/peer-") + options_.name + QStringLiteral(".log");
     if (!proc_.start(QStringLiteral(SEATRUSH_MPRIS_PEER), args, bus_.environment(), log)) {
         error_ = QStringLiteral("the peer did not start");
         return false;
     }
-    if (!bus_.waitForName(service_, timeoutMs)) {
-        error_ = QStringLiteral("the peer did not come on the bus");
-        proc_.terminate();
-        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    for (owner_ = bus_.ownerOf(service_); owner_.isEmpty() || owner_ == before;
+         owner_ = bus_.ownerOf(service_)) {
+        if (deadline.hasExpired() || !proc_.running()) {
+            error_ = QStringLiteral("the peer did not come on the bus");
+            proc_.terminate();
+            return false;
+        }
+        QThread::msleep(20);
     }
     if (options_.instanceName &&
         !bus_.waitForName(service_ + QStringLiteral(".instance") + QString::number(proc_.pid()),
@@ -417,17 +445,18 @@ bool MprisPeer::start(int timeoutMs) {
 }
 
 bool MprisPeer::setStatus(const QString& s) const {
-    QDBusMessage m =
-        QDBusMessage::createMethodCall(service_, kPath, kPeerControl, QStringLiteral("SetStatus"));
+    QDBusMessage m = QDBusMessage::createMethodCall(owner_, kPeerControlPath, kPeerControl,
+                                                    QStringLiteral("SetStatus"));
     m.setArguments({s});
     return bus_.connection().call(m, QDBus::Block, kCallMs).type() == QDBusMessage::ReplyMessage &&
            status() == s;
 }
 
 QStringList MprisPeer::calls() const {
-    const QDBusMessage r = bus_.connection().call(
-        QDBusMessage::createMethodCall(service_, kPath, kPeerControl, QStringLiteral("Calls")),
-        QDBus::Block, kCallMs);
+    const QDBusMessage r =
+        bus_.connection().call(QDBusMessage::createMethodCall(
+                                   owner_, kPeerControlPath, kPeerControl, QStringLiteral("Calls")),
+                               QDBus::Block, kCallMs);
     return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).toStringList()
                                                   : QStringList{QStringLiteral("<no answer>")};
 }
@@ -447,6 +476,66 @@ void MprisPeer::kill() {
     proc_.signalGroup(SIGKILL);
     proc_.terminate();
     bus_.waitForNameGone(service_, 5000);
+}
+
+// ---- SilentSocket
+
+struct SilentSocket::State {
+    std::atomic<bool> stop{false};
+    std::atomic<int> accepted{0};
+    std::vector<int> kept;  // every accepted connection stays open, unanswered
+    std::thread thread;
+};
+
+SilentSocket::SilentSocket() : state_(std::make_shared<State>()) {
+    if (!dir_.isValid()) {
+        return;
+    }
+    path_ = dir_.path() + QStringLiteral("/silent");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = path_.toLocal8Bit();
+    if (std::size_t(p.size()) >= sizeof addr.sun_path) {
+        return;
+    }
+    std::memcpy(addr.sun_path, p.constData(), std::size_t(p.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 64) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return;
+    }
+    fd_ = fd;
+    state_->thread = std::thread([fd, state = state_.get()] {
+        while (!state->stop) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) > 0) {
+                const int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) {
+                    state->kept.push_back(c);
+                    ++state->accepted;
+                }
+            }
+        }
+    });
+}
+
+SilentSocket::~SilentSocket() {
+    if (fd_ < 0) {
+        return;
+    }
+    state_->stop = true;
+    state_->thread.join();
+    for (const int c : state_->kept) {
+        ::close(c);
+    }
+    ::close(fd_);
+}
+
+int SilentSocket::accepted() const {
+    return state_->accepted;
 }
 
 }  // namespace seatrush::testsupport

@@ -16,6 +16,9 @@
 //   MprisPeer other(bus, {.name = "aaa", .status = "Paused"});   // a second, scriptable player
 //   QVERIFY2(other.start(), qPrintable(other.error()));
 //   other.commandsFrom(QDBusConnection::sessionBus().baseService());  // "Pause", "Set Volume"..
+//   bus.freezeDaemon(); bus.thawDaemon();   // the bus daemon itself hung
+//   SilentSocket silent;                    // accepts connections and never says a word
+//   silent.address();                       // "unix:path=..." for DBUS_SESSION_BUS_ADDRESS
 //
 // Children run in their own process groups and die with the test process (PR_SET_PDEATHSIG);
 // destructors send SIGCONT, SIGTERM, then SIGKILL to each group and remove the temporary files.
@@ -73,6 +76,9 @@ class PrivateBus {
     bool waitForName(const QString& name, int timeoutMs) const;
     bool waitForNameGone(const QString& name, int timeoutMs) const;
     QString ownerOf(const QString& name) const;
+    // SIGSTOP / SIGCONT to the bus daemon: it keeps its socket and answers nothing.
+    void freezeDaemon() { daemon_.signalGroup(SIGSTOP); }
+    void thawDaemon() { daemon_.signalGroup(SIGCONT); }
 
   private:
     QTemporaryDir dir_;
@@ -144,6 +150,16 @@ class MprisPeer : public MprisView {
         int lagMs = 0;
         bool instanceName = false;
         double volume = 0.5;
+        // The faults a player can have (see mpris_peer.cpp).
+        int replyMs = 0;                                // every answer this late
+        QString volumeType = QStringLiteral("double");  // or "int" (int32), "nan"
+        int extraNames = 0;                             // <name>.n00000 and on, one connection
+        bool noObject = false;                          // names, but no player object
+        bool statusUnreadable = false;                  // PlaybackStatus gives an error
+        bool noSeek = false;                            // CanSeek is false
+        bool allowReplacement = false;                  // another process may take the name
+        bool replace = false;                           // takes the name from its owner
+        qint64 positionUs = 0;                          // where its track stands at first
     };
     MprisPeer(const PrivateBus& bus, Options options);
     ~MprisPeer();
@@ -151,16 +167,40 @@ class MprisPeer : public MprisView {
     QString error() const { return error_; }
     // What the host does in the player itself: no command is recorded.
     bool setStatus(const QString& status) const;
-    // Every recorded command as "Member sender" (Properties.Set as "Set <property> sender").
+    // Every recorded command as "Member sender" (Properties.Set as "Set <property> sender"),
+    // asked of this process, also once another has taken its name.
     QStringList calls() const;
     // The commands one connection sent, without the sender: e.g. {"Stop", "Play"}.
     QStringList commandsFrom(const QString& sender) const;
+    void freeze() { proc_.signalGroup(SIGSTOP); }
+    void thaw() { proc_.signalGroup(SIGCONT); }
     void kill();
 
   private:
     Options options_;
+    QString owner_;  // its unique name
     ChildProcess proc_;
     QString error_;
+};
+
+// A Unix socket that accepts every connection and never says a word nor closes one: what a
+// client sees of a bus daemon that hangs before it answers, or of a stray listener.
+class SilentSocket {
+  public:
+    SilentSocket();
+    ~SilentSocket();
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    QString address() const { return QStringLiteral("unix:path=") + path_; }
+    int accepted() const;
+
+  private:
+    struct State;
+    QTemporaryDir dir_;
+    QString path_;
+    int fd_ = -1;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace seatrush::testsupport

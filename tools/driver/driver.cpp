@@ -162,6 +162,15 @@ void Driver::repaint() {
     print("repaint");
 }
 
+// Not printed: they are the channel's business, and the record shows the start and stop.
+void Driver::gameBegins() {
+    remote_.gameBegins();
+}
+
+void Driver::gameEnds() {
+    remote_.gameEnds();
+}
+
 void Driver::seed() {
     draws_.seed();
 }

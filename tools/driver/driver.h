@@ -88,6 +88,8 @@ class Driver final : public LoopClient, private GameEffects, private DrawSource 
     void timerOn() override;
     void timerOff() override;
     void repaint() override;
+    void gameBegins() override;
+    void gameEnds() override;
 
     // The draws pass through here so that each one is printed.
     void seed() override;

@@ -216,6 +216,13 @@ class TestRealPlayer : public QObject {
         }
     }
 
+    // A game cut short by a failed check still ends, as the host's Stop would end it.
+    void cleanup() {
+        if (QTest::currentTestFailed() && channel_) {
+            channel_->gameEnds();
+        }
+    }
+
     void cleanupTestCase() {
         remote_.reset();
         channel_.reset();

@@ -8,7 +8,6 @@
 #include "channel.h"
 #include "mainform_unit.h"
 #include "picture.h"
-#include "qtcanvas.h"
 #include "surface.h"
 #include "systemfonts.h"
 
@@ -20,12 +19,6 @@ int main(int argc, char** argv) {
         return seatrush::skin::loadSkin();
     });
     seatrush::Application app(argc, argv);
-    // Once Qt is up, the same for Qt's font list and the window's fonts, while this thread
-    // connects to the session bus.
-    std::future<void> fonts = std::async(std::launch::async, [] {
-        seatrush::ui::Fonts::prepare({seatrush::ui::windowFont(), seatrush::ui::countdownFont()});
-    });
-
     seatrush::skin::Skin skin;
     try {
         skin = pictures.get();
@@ -40,7 +33,6 @@ int main(int argc, char** argv) {
     // One owner for each: the surface, the form on it, and their attachment, which ends first.
     // Every close (the close button, the window manager, the taskbar) ends the loop with 0.
     seatrush::ui::QtSurface surface;
-    fonts.get();
     seatrush::ui::TForm1 Form1(surface, std::move(skin), *channel);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();

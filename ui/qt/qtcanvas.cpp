@@ -72,14 +72,6 @@ QString Fonts::loadEmbedded() {
     return family;
 }
 
-void Fonts::prepare(std::initializer_list<FontSpec> specs) {
-    Fonts fonts;
-    for (const FontSpec& spec : specs) {
-        // Qt keeps its font engines per thread, but the faces they are made of for all.
-        (void)QFontMetrics(fonts.font(spec)).height();
-    }
-}
-
 const QFont& Fonts::font(const FontSpec& spec) {
     const Key key{spec.family, spec.fallback,  spec.height,
                   spec.bold,   spec.underline, spec.fallbackHeight};

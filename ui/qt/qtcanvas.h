@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -39,10 +38,6 @@ class Fonts {
     // Registers the embedded countdown font with Qt, once; the family it brings, or empty
     // when Qt could not read it.
     static QString loadEmbedded();
-    // Has Qt read its font list, register the embedded face and open the faces the fonts
-    // resolve to, so that the first text measured or drawn on the user-interface thread does
-    // not wait for that. Thread-safe; needs the Qt application.
-    static void prepare(std::initializer_list<FontSpec> specs);
 
   private:
     using Key = std::tuple<std::string, std::string, int, bool, bool, int>;

@@ -139,10 +139,10 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     QtCanvas canvas(painter, masked_, fonts_);
     const QRect r = event->rect();
     form_->paint(canvas, {r.x(), r.y(), r.width(), r.height()});
-    if (!iconSet_) {
+    if (!painted_) {
         // Made once the window is on the screen. It is the program's icon, for its error
         // boxes too.
-        iconSet_ = true;
+        painted_ = true;
         QTimer::singleShot(0, this, [this] {
             const QIcon icon = mainIcon();
             QApplication::setWindowIcon(icon);

@@ -102,7 +102,7 @@ class QtSurface final : public QWidget, public WindowHost {
         friend bool operator==(const Move&, const Move&) = default;
     };
     std::optional<Move> lastMove_;
-    bool iconSet_ = false;
+    bool painted_ = false;
 };
 
 }  // namespace seatrush::ui

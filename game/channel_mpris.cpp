@@ -323,7 +323,7 @@ MprisChannel::Sent MprisChannel::send(const QString& interface, const QString& m
     if (hung_ || target_.isEmpty() || left.count() <= 0) {
         return sent;
     }
-    const milliseconds timeout = std::min({left, bounds_.call, longest});
+    const milliseconds timeout = std::min(left, longest);
     sent.full = timeout >= bounds_.call;
     QDBusMessage msg = QDBusMessage::createMethodCall(target_, kObjectPath, interface, member);
     msg.setArguments(args);
@@ -409,12 +409,14 @@ bool MprisChannel::confirm(const std::function<bool(const QString&)>& shows,
 }
 
 void MprisChannel::halt() {
-    // All three at once: the player answers them in order, and a slow one costs one wait.
-    const Sent pause = send(kPlayerInterface, kPause);
-    const Sent canSeek =
-        send(kProperties, QStringLiteral("Get"), {kPlayerInterface, QStringLiteral("CanSeek")});
-    const Sent metadata =
-        send(kProperties, QStringLiteral("Get"), {kPlayerInterface, QStringLiteral("Metadata")});
+    // All three at once: the player answers them in order, and a slow one costs one wait. They
+    // may take the whole word: a busy browser answers its first Pause after the call bound, and
+    // giving up on the track's answers then would leave the next game starting mid-track.
+    const Sent pause = send(kPlayerInterface, kPause, {}, bounds_.command);
+    const Sent canSeek = send(kProperties, QStringLiteral("Get"),
+                              {kPlayerInterface, QStringLiteral("CanSeek")}, bounds_.command);
+    const Sent metadata = send(kProperties, QStringLiteral("Get"),
+                               {kPlayerInterface, QStringLiteral("Metadata")}, bounds_.command);
     const Reply paused = await(pause);
     const Reply seekable = await(canSeek);
     const Reply track = await(metadata);

@@ -22,6 +22,7 @@ namespace {
 
 const MprisBounds kBounds{};
 const qint64 kCallMs = kBounds.call.count();
+const qint64 kWordMs = kBounds.command.count();
 
 QStringList g_messages;
 void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
@@ -288,8 +289,9 @@ class TestMprisAudacious : public QObject {
     }
 
     // A player that stops answering mid-game costs each word at most about one call bound
-    // (a resume: a short status question and the Play), and the game's player is reached
-    // again as soon as it answers.
+    // (a resume: a short status question and the Play), except "stop", which waits out its
+    // word's bound for a slow player's answers so that the rewind is not lost; and the game's
+    // player is reached again as soon as it answers.
     void hungPlayerHoldsNoWordLong() {
         channel_->gameBegins();
         send("stop");
@@ -304,7 +306,7 @@ class TestMprisAudacious : public QObject {
         QVERIFY2(pause < 2 * kCallMs, qPrintable(QString::number(pause)));
         QVERIFY2(resume < 2 * kCallMs, qPrintable(QString::number(resume)));
         QVERIFY2(volup < 2 * kCallMs, qPrintable(QString::number(volup)));
-        QVERIFY2(stop < 2 * kCallMs, qPrintable(QString::number(stop)));
+        QVERIFY2(stop < kWordMs + kCallMs / 3, qPrintable(QString::number(stop)));
         channel_->gameEnds();
 
         // A channel that has to choose afresh, with only the hung player there, is bounded too.

@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -44,6 +46,26 @@ const int kTickSlackMs = 150;
 const QString kPlaying = QStringLiteral("Playing");
 const QString kPaused = QStringLiteral("Paused");
 const QString kStopped = QStringLiteral("Stopped");
+
+// A track this near its top has been rewound: after "stop" the player stands still there.
+const qint64 kTopUs = 300'000;
+
+// Until the player shows what "stop" leaves: halted as Paused with its track back at the top,
+// so that the next start plays it from there. The rewind goes out after the Pause, so the
+// status alone may show before it. False after timeoutMs.
+bool waitForHaltedAtTop(const MprisView& player, int timeoutMs = 900) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const qint64 at = player.positionUs();
+        if (player.status() == kPaused && at >= 0 && at < kTopUs) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
 
 struct Line {
     double stamp;  // the game's own time stamp, in seconds
@@ -240,6 +262,22 @@ class Game {
         }                                                       \
     } while (false)
 
+// The game's "stop" to a player whose track has played a while: it halts there, at the top.
+#define EXPECT_STOP_HALTS(game, player, ...)                                                     \
+    do {                                                                                         \
+        const qint64 playedUs = (player).positionUs();                                           \
+        QVERIFY2(                                                                                \
+            playedUs >= kTopUs,                                                                  \
+            qPrintable(QStringLiteral("played only to %1 us: no rewind to see").arg(playedUs))); \
+        (game).write("stop\n");                                                                  \
+        EXPECT_NEXT(game, __VA_ARGS__);                                                          \
+        QVERIFY2(waitForHaltedAtTop(player),                                                     \
+                 qPrintable(QStringLiteral("after stop: %1 at %2 us (played to %3 us)")          \
+                                .arg((player).status())                                          \
+                                .arg((player).positionUs())                                      \
+                                .arg(playedUs)));                                                \
+    } while (false)
+
 // Whatever the fault did, the game ended cleanly and said nothing.
 #define EXPECT_QUIET_END(game)                                                              \
     do {                                                                                    \
@@ -273,12 +311,15 @@ void TestFaults::initTestCase() {
     driver_ = QStringLiteral(SEATRUSH_DRIVER);
     QVERIFY(QFile::exists(host_));
     QVERIFY(QFile::exists(driver_));
-    qInfo("the channel's bound: %d ms; inputs and ticks must be handled within %d ms", kBoundMs,
-          kAnswerMs);
+    qInfo(
+        "the channel's bound: %d ms; inputs and ticks must be handled within %d "
+        "ms",
+        kBoundMs, kAnswerMs);
 }
 
-// SIGSTOP keeps the player's name on the bus while it answers nothing: every command to it
-// waits out the channel's bound. The game must not notice beyond that.
+// SIGSTOP keeps the player's name on the bus while it answers nothing: every
+// command to it waits out the channel's bound. The game must not notice beyond
+// that.
 void TestFaults::hungPlayer() {
     PrivateBus bus;
     QVERIFY2(bus.ok(), qPrintable(bus.error()));
@@ -310,26 +351,32 @@ void TestFaults::hungPlayer() {
     const int answered = game.probes();
     const qint64 slowest = game.slowestProbeMs();
 
-    // Back to life in the middle of the pause; it is still playing, having missed the pause.
+    // Back to life in the middle of the pause, with the game's "pause" still
+    // waiting for it.
     player.thaw();
     for (int n = 4; n >= 1; --n) {
         EXPECT_NEXT(game, {"tick", "countdown show", QStringLiteral("countdown %1").arg(n)});
     }
+    const QString beforeResume = player.status();
     EXPECT_NEXT(game, {"tick", "send pause"});
-    // The next command reached it: the resuming "pause" toggles it from playing to paused.
-    QVERIFY2(player.waitForStatus(kPaused, 900), qPrintable(player.status()));
+    // The next word reached it: the resuming "pause" leaves the music playing, as
+    // the game wants after its pause, whatever the player did with the word it
+    // missed.
+    QVERIFY2(player.waitForStatus(kPlaying, 900),
+             qPrintable(player.status() + " (before the resume: " + beforeResume + ")"));
     EXPECT_NEXT(game, {"tick", "countdown hide", "repaint"});
 
-    game.write("stop\n");
-    EXPECT_NEXT(game, {"stop", "send stop", "countdown hide"});
-    QVERIFY2(player.waitForStatus(kStopped, 900), qPrintable(player.status()));
+    EXPECT_STOP_HALTS(game, player, {"stop", "send stop", "countdown hide"});
     EXPECT_QUIET_END(game);
 
     qInfo(
-        "while the player was hung: a press during the \"pause\" to it was handled %.0f ms "
-        "after the word went out; %d presses answered, the slowest after %lld ms; longest "
-        "tick gap %.0f ms",
-        heldMs, answered, static_cast<long long>(slowest), game.longestTickGapMs());
+        "while the player was hung: a press during the \"pause\" to it was "
+        "handled %.0f ms "
+        "after the word went out; %d presses answered, the slowest after %lld ms; "
+        "longest "
+        "tick gap %.0f ms; woken, it was %s before the resume",
+        heldMs, answered, static_cast<long long>(slowest), game.longestTickGapMs(),
+        qPrintable(beforeResume));
     QVERIFY2(heldMs <= kAnswerMs, qPrintable(QString::number(heldMs)));
     QVERIFY2(answered >= 20, qPrintable(QString::number(answered)));
     QVERIFY2(slowest <= kAnswerMs, qPrintable(QString::number(slowest)));
@@ -356,28 +403,30 @@ void TestFaults::killedPlayer() {
     EXPECT_NEXT(game, {"tick", "send pause"});  // lost: no player
     EXPECT_NEXT(game, {"tick", "countdown show", "countdown 9"});
 
-    // Started again during the pause, and set playing by hand, so that the next "pause" shows.
+    // Started again during the pause, and left as it comes up, stopped: only the
+    // resuming "pause" can set it playing, so its music shows that the word
+    // reached the new player.
     QVERIFY2(player.start(), qPrintable(player.error()));
-    QVERIFY(player.play());
     for (int n = 8; n >= 1; --n) {
         EXPECT_NEXT(game, {"tick", "countdown show", QStringLiteral("countdown %1").arg(n)});
     }
+    QCOMPARE(player.status(), kStopped);
     EXPECT_NEXT(game, {"tick", "send pause"});
-    QVERIFY2(player.waitForStatus(kPaused, 900), qPrintable(player.status()));
+    QVERIFY2(player.waitForStatus(kPlaying, 900), qPrintable(player.status()));
     EXPECT_NEXT(game, {"tick", "countdown hide", "repaint"});
     QVERIFY(game.drainProbes(kAnswerMs));
 
-    game.write("stop\n");
-    EXPECT_NEXT(game, {"stop", "send stop", "countdown hide"});
-    QVERIFY2(player.waitForStatus(kStopped, 900), qPrintable(player.status()));
+    EXPECT_STOP_HALTS(game, player, {"stop", "send stop", "countdown hide"});
     EXPECT_QUIET_END(game);
-    qInfo("with the player gone and back: %d presses answered, the slowest after %lld ms",
-          game.probes(), static_cast<long long>(game.slowestProbeMs()));
+    qInfo(
+        "with the player gone and back: %d presses answered, the slowest after "
+        "%lld ms",
+        game.probes(), static_cast<long long>(game.slowestProbeMs()));
     QVERIFY(game.slowestProbeMs() <= kAnswerMs);
 }
 
-// The bus daemon dies under a running game: the game's connection breaks, and every later
-// command must fail at once.
+// The bus daemon dies under a running game: the game's connection breaks, and
+// every later command must fail at once.
 void TestFaults::busGone() {
     PrivateBus bus;
     QVERIFY2(bus.ok(), qPrintable(bus.error()));
@@ -422,8 +471,8 @@ void TestFaults::busGone() {
     QVERIFY(game.slowestProbeMs() <= kAnswerMs);
 }
 
-// The real driver with no session bus and no display to autolaunch one through: start-up and a
-// whole cycle, with a stretch of whatever length it draws.
+// The real driver with no session bus and no display to autolaunch one through:
+// start-up and a whole cycle, with a stretch of whatever length it draws.
 void TestFaults::noSessionBus() {
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
@@ -448,14 +497,16 @@ void TestFaults::noSessionBus() {
     EXPECT_QUIET_END(game);
 }
 
-// The host starts a second player mid-game: the game stays with the one it started with, even
-// when that one is paused and the new one plays (which a fresh choice would prefer).
+// The host starts a second player mid-game: the game stays with the one it started
+// with, even when that one is paused and the new one plays (which a fresh choice
+// would prefer).
 void TestFaults::secondPlayer() {
     PrivateBus bus;
     QVERIFY2(bus.ok(), qPrintable(bus.error()));
     Audacious player(bus);
     QVERIFY2(player.start(), qPrintable(player.error()));
-    // Its name sorts after Audacious's, so the start, with both stopped, goes to Audacious.
+    // Its name sorts after Audacious's, so the start, with both stopped, goes to
+    // Audacious.
     MprisPeer second(bus, {.name = QStringLiteral("second"), .status = kStopped});
     QVERIFY2(second.start(), qPrintable(second.error()));
 
@@ -476,9 +527,7 @@ void TestFaults::secondPlayer() {
     }
     EXPECT_NEXT(game, {"tick", "send pause"});
     QVERIFY2(player.waitForStatus(kPlaying, 900), qPrintable(player.status()));
-    game.write("stop\n");
-    EXPECT_NEXT(game, {"stop", "send stop", "countdown hide"});
-    QVERIFY2(player.waitForStatus(kStopped, 900), qPrintable(player.status()));
+    EXPECT_STOP_HALTS(game, player, {"stop", "send stop", "countdown hide"});
 
     QVERIFY2(second.calls().isEmpty(), qPrintable(second.calls().join(", ")));
     QCOMPARE(second.status(), kPlaying);

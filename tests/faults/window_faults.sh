@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real game window under a fault of its surroundings, from just after Start:
 #   hung     the player is hung (SIGSTOP, its name still on the bus); after SIGCONT, Stop
-#            reaches it
-#   killed   the player is killed, then started again during the pause and set playing by
-#            hand: the resuming "pause" reaches it
+#            reaches it: the player halts, Paused with its track back at the top
+#   killed   the player is killed, then started again during the pause and left stopped: the
+#            resuming "pause" sets it playing, and Stop halts it at the top of its track
 #   busgone  the session bus's daemon is killed
 #   nobus    there is no session bus at all, from the start (and no dbus-launch to start one
 #            through X)
@@ -115,6 +115,27 @@ flip_drawn() {
 look() {
   DISPLAY=$D import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
 }
+# position_us: where the player's track stands, in microseconds, or nothing.
+position_us() {
+  DBUS_SESSION_BUS_ADDRESS=$BUS timeout 5 gdbus call --session \
+    --dest org.mpris.MediaPlayer2.audacious --object-path /org/mpris/MediaPlayer2 \
+    --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player Position \
+    2>/dev/null | sed -n 's/.*int64 \([0-9-]*\).*/\1/p'
+}
+# A track this near its top (us) has been rewound.
+TOP_US=300000
+# halted_at_top: until the player is Paused with its track at the top (5 s at most); the
+# rewind goes out after the Pause, so the status alone may show first.
+halted_at_top() {
+  local at
+  for _ in $(seq 50); do
+    at=$(position_us)
+    [ -n "$at" ] && ((at >= 0 && at < TOP_US)) && [ "$(player_status "$BUS")" = Paused ] &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 setup_env
 BUS=
@@ -203,12 +224,10 @@ nine=$(countdown_changes "$hung" | head -n1 | awk '{ print $1 }')
 [ "$nine" != "?" ] || fail "the countdown came on the screen with no tick's drawing"
 nine=${nine%.*}
 if [ "$MODE" = killed ]; then
-  # Back during the pause, and set playing by hand, so that the next "pause" shows.
+  # Back during the pause, and left as it comes up, stopped: only the resuming "pause" can set
+  # it playing.
   start_audacious aud2 "$BUS" "$WORK/tone.wav"
-  DBUS_SESSION_BUS_ADDRESS=$BUS timeout 5 gdbus call --session \
-    --dest org.mpris.MediaPlayer2.audacious --object-path /org/mpris/MediaPlayer2 \
-    --method org.mpris.MediaPlayer2.Player.Play >/dev/null
-  wait_status "$BUS" Playing || fail "the restarted player did not play"
+  wait_status "$BUS" Stopped || fail "the restarted player is $(player_status "$BUS"), not Stopped"
   (($(now_ms) < nine + 8000)) || fail "the player took too long to start again"
 fi
 # The tick that resumes the music, nine ticks after the "9", sends "pause" (to a hung player it
@@ -217,7 +236,7 @@ while (($(now_ms) < nine + 7000)); do help_click; done
 help_click $((nine + 9000 + 20))
 during=$lag
 if [ "$MODE" = killed ]; then
-  wait_status "$BUS" Paused || fail "the restarted player did not get the resuming \"pause\""
+  wait_status "$BUS" Playing || fail "the restarted player did not get the resuming \"pause\""
   echo "the restarted player got the next command"
 fi
 # Then until the label has shown its nine numbers and gone on the tick after the resume.
@@ -261,11 +280,24 @@ done
 
 case $MODE in
   hung | killed)
+    # Woken, the player takes the words it missed at once, the resume's Play last (which may
+    # start the track afresh): Stop goes once the track has played past its top, so that the
+    # rewind shows (5 s at most).
     [ "$MODE" = hung ] && kill -CONT -- "-$AUD_PID"
     sleep 0.3
+    for _ in $(seq 50); do
+      played=$(position_us)
+      [ -n "$played" ] && ((played >= TOP_US)) && break
+      sleep 0.1
+    done
+    if [ -z "$played" ] || ((played < TOP_US)); then
+      fail "the track stands at \"$played\" us before Stop ($(player_status "$BUS")): no rewind to see"
+    fi
+    echo "before Stop the player is $(player_status "$BUS") at $played us"
     click "$D" "$START_X" "$START_Y"
-    wait_status "$BUS" Stopped || fail "Stop did not reach the player"
-    echo "Stop reached the player"
+    halted_at_top || fail "Stop did not halt the player at the top of its track: it is" \
+      "$(player_status "$BUS") at $(position_us) us (played to $played us)"
+    echo "Stop reached the player: Paused at the top of its track (played to $played us)"
     ;;
   *)
     # Every tick draws the button too: what tells is its look, Stop before and Start after.

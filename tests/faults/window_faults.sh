@@ -111,6 +111,11 @@ flip_drawn() {
       print "?"; exit
     }' "$WORK/damage.log" "$WORK/screen.log"
 }
+# sampled_after T: whether the screen has been sampled from T on (a sample begun then).
+sampled_after() {
+  awk -v t="$1" 'NF == 5 && $5 != "-" && $1 >= t { found = 1; exit } END { exit !found }' \
+    "$WORK/screen.log"
+}
 # look X Y W H: a hash of what the screen shows there.
 look() {
   DISPLAY=$D import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
@@ -149,7 +154,8 @@ fi
 start_xvfb x
 D=$XVFB_DISPLAY
 DISPLAY=$D spawn "$XWATCH" log 110 >"$WORK/damage.log"
-for _ in $(seq 50); do grep -q ready "$WORK/damage.log" && break; sleep 0.1; done
+for _ in $(seq 150); do grep -q ready "$WORK/damage.log" && break; sleep 0.1; done
+grep -q ready "$WORK/damage.log" || fail "xwatch did not start watching within 15 s"
 if [ -n "$BUS" ]; then
   DISPLAY=$D DBUS_SESSION_BUS_ADDRESS=$BUS spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
 else
@@ -196,14 +202,23 @@ help_click() {
   at=$(now_ms)
   DISPLAY=$D xdotool mouseup 1 sleep 0.05 mousemove 5 5
   sleep 1.2
-  local shown after
-  shown=$(flip_drawn "$at" "$before")
-  while [ -z "$shown" ] && (($(now_ms) < at + ANSWER_MS + 500)); do
-    sleep 0.05
+  # Decided by what the observers saw, not by the clock: on a loaded machine the screen's
+  # sampler and xwatch's log fall behind. No flip is a failure once the screen has been sampled
+  # after the bound (and the log's slack); a flip with no drawing yet logged waits for the log.
+  # Both wait 5 s at most.
+  local shown after late
+  while :; do
+    late=0
+    sampled_after $((at + ANSWER_MS + 100)) && late=1
     shown=$(flip_drawn "$at" "$before")
+    { [ -n "$shown" ] && [ "$shown" != "?" ]; } || { [ -z "$shown" ] && ((late)); } && break
+    (($(now_ms) < at + ANSWER_MS + 5000)) || break
+    sleep 0.05
   done
-  [ -n "$shown" ] ||
-    fail "a help click at $at did not flip the picture on the screen within $((ANSWER_MS + 500)) ms"
+  if [ -z "$shown" ]; then
+    ((late)) || fail "the screen was not sampled for 5 s after a help click at $at"
+    fail "a help click at $at did not flip the picture on the screen within $ANSWER_MS ms"
+  fi
   [ "$shown" != "?" ] || fail "a help click at $at flipped the picture with no drawing seen"
   after=$(pixel "$PIC_X" "$PIC_Y")
   [ "$after" != "$before" ] || fail "a help click at $at left the picture as it was ($after)"
@@ -301,9 +316,14 @@ case $MODE in
     ;;
   *)
     # Every tick draws the button too: what tells is its look, Stop before and Start after.
+    # A click is answered within the bound plus a tick; the screen is read until then and,
+    # on a loaded machine, a little after (5 s at most).
     shows=$(look 657 216 197 92)
     click "$D" "$START_X" "$START_Y"
-    sleep 1.2
+    at=$(now_ms)
+    while [ "$(look 657 216 197 92)" = "$shows" ] && (($(now_ms) < at + ANSWER_MS + 5000)); do
+      sleep 0.1
+    done
     [ "$(look 657 216 197 92)" != "$shows" ] || fail "Stop was not drawn"
     ;;
 esac

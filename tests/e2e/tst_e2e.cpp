@@ -743,11 +743,25 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
         E2E_CHECK(shown < kCountdownShown, "the countdown still shows 3 s after the resume");
     }
 
-    // --- Stop: the player stops and Start comes back
+    // --- Stop: the music halts back at the track's start (the channel pauses and rewinds: it
+    // never sends MPRIS Stop), and Start comes back
     E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Stop");
-    E2E_CHECK(player.waitForStatus(kStopped, 5000),
-              QStringLiteral("the player is %1, not Stopped, after the click on Stop")
+    E2E_CHECK(player.waitForStatus(kPaused, 5000),
+              QStringLiteral("the player is %1, not Paused, after the click on Stop")
                   .arg(player.status()));
+    {
+        QDeadlineTimer deadline(3000);
+        qint64 at = player.positionUs();
+        while ((at < 0 || at > 500000) && !deadline.hasExpired()) {
+            settle(50);
+            at = player.positionUs();
+        }
+        E2E_CHECK(at >= 0 && at <= 500000,
+                  QStringLiteral("after the click on Stop the track stands at %1 us, not at its "
+                                 "start")
+                      .arg(at));
+        note(QStringLiteral("after Stop the track stands at %1 us").arg(at));
+    }
     E2E_CHECK(waitForButton(game, QStringLiteral("Start"), &detail),
               QStringLiteral("Start does not show after the click on Stop: ") + detail);
     note(QStringLiteral("after Stop: ") + detail);
@@ -758,7 +772,7 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
         const QString moved = dragBackground(x, game, delta);
         E2E_CHECK(moved.isEmpty(), moved);
     }
-    E2E_CHECK(player.status() == kStopped, "the drag changed the player");
+    E2E_CHECK(player.status() == kPaused, "the drag changed the player");
 
     // --- the credit link: pointed at, it turns yellow; pressed, it opens its target
     x.moveTo(game.screenPoint(QPoint(10, 10)));

@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "channel.h"
+#include "deferredchannel.h"
 #include "mainform_unit.h"
 #include "picture.h"
 #include "surface.h"
@@ -29,11 +30,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::unique_ptr<seatrush::PlayerChannel> channel = seatrush::makePlatformChannel();
+    seatrush::DeferredChannel channel(seatrush::makePlatformChannel);
     // One owner for each: the surface, the form on it, and their attachment, which ends first.
     // Every close (the close button, the window manager, the taskbar) ends the loop with 0.
     seatrush::ui::QtSurface surface;
-    seatrush::ui::TForm1 Form1(surface, std::move(skin), *channel);
+    QObject::connect(&surface, &seatrush::ui::QtSurface::firstPainted, &surface,
+                     [&channel] { channel.makeNow(); });
+    seatrush::ui::TForm1 Form1(surface, std::move(skin), channel);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();
     return seatrush::Application::exec();

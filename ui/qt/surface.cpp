@@ -140,13 +140,14 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     const QRect r = event->rect();
     form_->paint(canvas, {r.x(), r.y(), r.width(), r.height()});
     if (!painted_) {
-        // Made once the window is on the screen. It is the program's icon, for its error
-        // boxes too.
+        // Once the window is on the screen: the icon (the program's, for its error boxes too),
+        // and whatever else the first paint need not wait for.
         painted_ = true;
         QTimer::singleShot(0, this, [this] {
             const QIcon icon = mainIcon();
             QApplication::setWindowIcon(icon);
             setWindowIcon(icon);
+            emit firstPainted();
         });
     }
 }

@@ -60,6 +60,11 @@ class QtSurface final : public QWidget, public WindowHost {
     [[nodiscard]] bool movingByHand() const { return handOffset_.has_value(); }
     [[nodiscard]] std::size_t maskedPictureCount() const { return masked_.size(); }
 
+  signals:
+    // Once, right after the first paint: for what the first paint need not wait for.
+    void firstPainted();
+
+  public:
     // --- WindowHost ---
     void invalidate(const Rect& area) override;
     void repaintNow(const Rect& area) override;

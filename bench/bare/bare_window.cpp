@@ -1,20 +1,48 @@
 // The reference for the window's figures: a bare frameless Qt window of the game window's size
 // and place, with nothing on it.
 //   bare_window                shows the window and idles
+//   bare_window --text         draws one line of text on it, the credit line in the window's
+//                              font, as the game's first paint does: what text alone costs
 //   bare_window --tick COUNT   also repaints the whole window on a 1000 ms precise timer, as the
 //                              game does on every tick, printing "tick <ms since start>" once
 //                              each repaint is done; ends after COUNT ticks
 #include <QApplication>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+namespace {
+
+class TextWindow final : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFont font;
+        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.drawText(QPoint(248, 288 + QFontMetrics(font).ascent()),
+                         QStringLiteral("powered by: seatrush.example"));
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window(nullptr, Qt::FramelessWindowHint);
+    const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
+    const std::unique_ptr<QWidget> made =
+        text ? std::make_unique<TextWindow>(nullptr, Qt::FramelessWindowHint)
+             : std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    QWidget& window = *made;
     window.setFixedSize(550, 307);
     window.move(620, 165);
     QTimer timer;

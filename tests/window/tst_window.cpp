@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -254,8 +255,14 @@ class TestQtHost : public QObject {
 
     void windowAtStart() {
         Program p(skin_);
+        QSignalSpy painted(&p.surface, &QtSurface::firstPainted);
         QVERIFY(p.show());
         QtSurface& s = p.surface;
+        // Once, after the first paint, for what waits for it (the player channel, the icon).
+        QTRY_COMPARE(painted.count(), 1);
+        s.repaint();
+        QTest::qWait(20);
+        QCOMPARE(painted.count(), 1);
         QVERIFY(s.isWindow());
         QCOMPARE(s.geometry(), QRect(620, 165, 550, 307));
         QCOMPARE(s.frameGeometry(), QRect(620, 165, 550, 307));

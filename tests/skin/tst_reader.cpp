@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "picture.h"
+#include "pixels.h"
 
 using seatrush::skin::Bytes;
 using seatrush::skin::Picture;
@@ -228,37 +229,6 @@ QImage qtRead(const QByteArray& file) {
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
-}
-
-QString hex(std::uint32_t c) {
-    return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
-// Where `got` differs from `want` in the top `precision` bits of a channel (below 8 bits a
-// channel may be widened by a shift or by repeating its high bits), or an empty string.
-QString difference(const Picture& got, const QImage& want, int precision) {
-    if (QSize(got.width, got.height) != want.size()) {
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(got.width)
-            .arg(got.height)
-            .arg(want.width())
-            .arg(want.height());
-    }
-    const int drop = 8 - precision;
-    auto top = [&](std::uint32_t c) {
-        return qRgb(qRed(c) >> drop, qGreen(c) >> drop, qBlue(c) >> drop);
-    };
-    for (int y = 0; y < want.height(); ++y) {
-        for (int x = 0; x < want.width(); ++x) {
-            if (top(got.pixel(x, y)) != top(want.pixel(x, y))) {
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(hex(got.pixel(x, y)), hex(want.pixel(x, y)));
-            }
-        }
-    }
-    return {};
 }
 
 // What every decoded picture must be: as many pixels as its sides say, each opaque.

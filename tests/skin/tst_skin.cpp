@@ -14,6 +14,7 @@
 
 #include "embedded.h"
 #include "picture.h"
+#include "pixels.h"
 
 using seatrush::skin::countdownFont;
 using seatrush::skin::loadSkin;
@@ -81,10 +82,6 @@ QImage qtPixels(const QString& file) {
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
-QString hex(QRgb c) {
-    return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-}
-
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -100,28 +97,6 @@ QByteArray le32(std::uint32_t v) {
         b.append(static_cast<char>((v >> (8 * i)) & 0xff));
     }
     return b;
-}
-
-// The first pixel where the picture and the image differ, or an empty string.
-QString difference(const Picture& got, const QImage& want) {
-    if (QSize(got.width, got.height) != want.size()) {
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(got.width)
-            .arg(got.height)
-            .arg(want.width())
-            .arg(want.height());
-    }
-    for (int y = 0; y < want.height(); ++y) {
-        for (int x = 0; x < want.width(); ++x) {
-            if (got.pixel(x, y) != want.pixel(x, y)) {
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(hex(got.pixel(x, y)), hex(want.pixel(x, y)));
-            }
-        }
-    }
-    return {};
 }
 
 // The embedded stored pictures written out as files, as loadSkinFrom() reads them.

@@ -140,8 +140,8 @@ void TForm::lookUpPointer() {
         if (left != nullptr && (capture_ == nullptr || capture_ == left)) {
             guarded([&] { left->mouseLeave(); });
         }
-        if (under != nullptr && (capture_ == nullptr || capture_ == under) &&
-            pointerControl_ == under) {
+        // A leave handler may have ended the program.
+        if (!closing_ && under != nullptr && (capture_ == nullptr || capture_ == under)) {
             guarded([&] { under->mouseEnter(); });
         }
     }

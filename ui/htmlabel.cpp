@@ -25,8 +25,7 @@ void THTMLabel::setHoverFontColor(Colour colour) {
 Rect THTMLabel::linkRect() const {
     const Size prefix = host().measureText(kPrefix, font_);
     const Size link = host().measureText(text_, font_);
-    return Rect{prefix.width, 0, link.width, link.height}.intersected(
-        {0, 0, Width(), Height()});
+    return Rect{prefix.width, 0, link.width, link.height}.intersected({0, 0, Width(), Height()});
 }
 
 void THTMLabel::draw(Canvas& canvas) const {
@@ -40,13 +39,6 @@ void THTMLabel::draw(Canvas& canvas) const {
                     hover_ ? hoverColour_ : urlColour_);
 }
 
-void THTMLabel::setHover(bool on) {
-    if (on == hover_) {
-        return;
-    }
-    hover_ = on;
-}
-
 Cursor THTMLabel::cursorAt(Point pos) const {
     return linkRect().contains(pos) ? Cursor::hand : Cursor::arrow;
 }
@@ -55,7 +47,7 @@ Cursor THTMLabel::cursorAt(Point pos) const {
 void THTMLabel::mouseMove(TShiftState, Point pos) {
     const Rect link = linkRect();
     const bool wasOn = hover_;
-    setHover(link.contains(pos));
+    hover_ = link.contains(pos);
     if (hover_ || wasOn) {
         host().repaintNow(link.translated(boundsRect().topLeft()));
     }
@@ -63,7 +55,7 @@ void THTMLabel::mouseMove(TShiftState, Point pos) {
 
 void THTMLabel::mouseLeave() {
     if (hover_) {
-        setHover(false);
+        hover_ = false;
         host().repaintNow(linkRect().translated(boundsRect().topLeft()));
     }
 }

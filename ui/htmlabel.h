@@ -40,8 +40,6 @@ class THTMLabel : public TControl {
     void draw(Canvas& canvas) const override;
 
   private:
-    void setHover(bool on);
-
     std::string target_;
     std::string text_;
     FontSpec font_;

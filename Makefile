@@ -1,5 +1,7 @@
 # The two commands of the README, and a few more for developers.
 BUILD   ?= build
+# make run's own tree: the program alone, with the tests off.
+RUN_BUILD ?= $(BUILD)-run
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
@@ -18,8 +20,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/app/seatrush
+# The game, quickly: only what building and running it needs is installed, and only the program
+# is built, in a tree of its own with the tests off.
+run:
+	scripts/install-deps build
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(RUN_BUILD) --target seatrush -j $(JOBS)
+	$(RUN_BUILD)/app/seatrush
 
 test:
 	scripts/install-deps test
@@ -67,4 +74,4 @@ format:
 	find app game skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(WINDOWS_BUILD)

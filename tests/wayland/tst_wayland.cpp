@@ -1,0 +1,618 @@
+// The program on a real Wayland compositor: sway's headless backend, at output scale 1 and 2.
+// The program is started with nothing that tells it which window system to use; the checks are
+// what a user of a Wayland desktop meets: the window maps as a native client under the desktop
+// file's name, with nothing of the compositor's around it; it looks as the skin does; its buttons
+// answer clicks; a drag of the background moves it; the cross ends it with 0.
+//
+// The headless seat has no pointer of its own: virtual_pointer (beside this file) gives it one.
+// sway refuses to run as root, so a root test runs it as nobody (uid 65534). Every child is ended
+// with the test, also when a check fails.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <functional>
+#include <optional>
+
+#include "player_fixture.h"
+
+using seatrush::testsupport::ChildProcess;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+// The output in device pixels; its layout in logical pixels is this divided by the scale.
+constexpr int kOutputW = 1920;
+constexpr int kOutputH = 1080;
+
+// Places on the window, in its own (logical) coordinates.
+const QPoint kStartSpot(120, 95);
+const QPoint kHelpSpot(32, 280);
+const QPoint kCloseSpot(524, 287);
+const QPoint kBackgroundSpot(300, 30);  // on no control
+const QPoint kOnInstructions(180, 230);
+const QRect kButtonRect(37, 51, 197, 92);
+const QRect kCloseRect(504, 269, 42, 37);
+const QRect kHelpRect(0, 252, 64, 56);
+const QRect kImage1Rect(79, 175, 205, 121);
+const QRect kLabelRect(248, 288, 177, 17);
+
+void settle(int ms) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+QImage loadAsset(const QString& name) {
+    return QImage(QStringLiteral(SEATRUSH_ASSETS_DIR "/") + name)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture drawn with its key colour (its bottom-left pixel) left out.
+void drawKeyed(QImage& onto, const QImage& picture, QPoint at, const QRect& clip) {
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPoint p = at + QPoint(x, y);
+            if (clip.contains(p) && onto.valid(p) && picture.pixel(x, y) != key) {
+                onto.setPixel(p, picture.pixel(x, y));
+            }
+        }
+    }
+}
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Whether the 5 x 5 pixels around p are all of nearly one colour: a place whose colour stays
+// that at any scale, whatever the art does at its edges.
+bool flatAround(const QImage& image, QPoint p, int tolerance = 3) {
+    const QRgb c = image.pixel(p);
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint q = p + QPoint(dx, dy);
+            if (!image.valid(q) || !near(image.pixel(q), c, tolerance)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+struct Match {
+    int counted = 0;
+    int equal = 0;
+    double share() const { return counted == 0 ? 0.0 : double(equal) / counted; }
+    QString text() const {
+        return QStringLiteral("%1 of %2 places").arg(equal).arg(counted);
+    }
+};
+
+// How many of the flat places of expected (a picture in window coordinates) within area, where
+// want says, the screenshot shows in their colour. shot is in device pixels, origin the
+// window's top-left corner; a logical pixel is scale x scale of them, the centre one is read.
+Match compare(const QImage& shot, int scale, const QImage& expected, const QRect& area,
+              const std::function<bool(QPoint)>& want = {}, int flatness = 3,
+              int tolerance = 6) {
+    Match m;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QPoint p(x, y);
+            if (!flatAround(expected, p, flatness) || (want && !want(p))) {
+                continue;
+            }
+            ++m.counted;
+            const QPoint d = p * scale + QPoint(scale / 2, scale / 2);
+            if (shot.valid(d) && near(shot.pixel(d), expected.pixel(p), tolerance)) {
+                ++m.equal;
+            }
+        }
+    }
+    return m;
+}
+
+struct Output {
+    bool ok = false;
+    QByteArray out;
+    QString err;
+};
+
+Output run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+           int timeoutMs = 10000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Output r;
+    if (!p.waitForStarted(5000) || !p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        r.err = program + QStringLiteral(" did not run to its end in time");
+        return r;
+    }
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return r;
+}
+
+// The desktop file's id, as Wayland's app id and the desktops' window lists take it.
+QString desktopId() {
+    return QFileInfo(QStringLiteral(SEATRUSH_DESKTOP_FILE)).completeBaseName();
+}
+
+}  // namespace
+
+// One headless sway with one output at a given scale, and a pointer on its seat.
+class SwaySession {
+  public:
+    ~SwaySession() {
+        pointer_.terminate();
+        sway_.terminate();
+    }
+
+    bool start(int scale) {
+        scale_ = scale;
+        if (!dir_.isValid()) {
+            return fail(QStringLiteral("no temporary folder"));
+        }
+        // nobody must reach its runtime folder and configuration through the scratch folder.
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+        const QString serverDir = dir_.filePath(QStringLiteral("server"));
+        const QString clientDir = dir_.filePath(QStringLiteral("client"));
+        for (const QString& d : {serverDir, clientDir}) {
+            QDir().mkdir(d);
+            ::chmod(QFile::encodeName(d).constData(), 0700);
+        }
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot && ::chown(QFile::encodeName(serverDir).constData(), kNobody, kNobody) != 0) {
+            return fail(QStringLiteral("cannot give the compositor's folder to nobody"));
+        }
+        // The scale is set before any client comes: Qt keeps the one it met first.
+        const QString config = dir_.filePath(QStringLiteral("sway.config"));
+        QFile c(config);
+        if (!c.open(QIODevice::WriteOnly)) {
+            return fail(QStringLiteral("cannot write the sway configuration"));
+        }
+        c.write(QStringLiteral("xwayland disable\n"
+                               "output HEADLESS-1 resolution %1x%2 position 0 0 scale %3\n")
+                    .arg(kOutputW)
+                    .arg(kOutputH)
+                    .arg(scale)
+                    .toLatin1());
+        c.close();
+        ::chmod(QFile::encodeName(config).constData(), 0644);
+
+        QProcessEnvironment serverEnv;
+        serverEnv.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(qgetenv("PATH")));
+        serverEnv.insert(QStringLiteral("HOME"), serverDir);
+        serverEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), serverDir);
+        serverEnv.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        serverEnv.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+        serverEnv.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QStringLiteral("1"));
+        serverEnv.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        const QStringList swayArgs{QStringLiteral("sway"), QStringLiteral("-c"), config};
+        // setpriv execs sway in its own place, so the process group is sway's; the parent-death
+        // signal that the uid change clears is set again.
+        const bool started =
+            asRoot ? sway_.start(QStringLiteral("setpriv"),
+                                 QStringList{QStringLiteral("--reuid=65534"),
+                                             QStringLiteral("--regid=65534"),
+                                             QStringLiteral("--clear-groups"),
+                                             QStringLiteral("--pdeathsig=keep")} +
+                                     swayArgs,
+                                 serverEnv, dir_.filePath(QStringLiteral("sway.log")))
+                   : sway_.start(swayArgs.first(), swayArgs.mid(1), serverEnv,
+                                 dir_.filePath(QStringLiteral("sway.log")));
+        if (!started) {
+            return fail(QStringLiteral("sway did not start"));
+        }
+
+        QDeadlineTimer deadline(15000);
+        QString ipc;
+        while (!deadline.hasExpired() && sway_.running()) {
+            const QStringList sockets = QDir(serverDir).entryList(
+                {QStringLiteral("sway-ipc.*.sock")}, QDir::System | QDir::Files);
+            if (!sockets.isEmpty() && QFileInfo::exists(serverDir + QStringLiteral("/wayland-1"))) {
+                ipc = serverDir + QLatin1Char('/') + sockets.first();
+                break;
+            }
+            settle(50);
+        }
+        if (ipc.isEmpty()) {
+            return fail(QStringLiteral("sway did not open its sockets in 15 s"));
+        }
+        env_.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(qgetenv("PATH")));
+        env_.insert(QStringLiteral("HOME"), clientDir);
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), clientDir);
+        env_.insert(QStringLiteral("WAYLAND_DISPLAY"), serverDir + QStringLiteral("/wayland-1"));
+        env_.insert(QStringLiteral("SWAYSOCK"), ipc);
+        while (!deadline.hasExpired() && !swaymsg({QStringLiteral("-t"),
+                                                   QStringLiteral("get_outputs")})) {
+            settle(50);
+        }
+        const std::optional<QJsonDocument> outputs =
+            swaymsg({QStringLiteral("-t"), QStringLiteral("get_outputs")});
+        if (!outputs || outputs->array().size() != 1) {
+            return fail(QStringLiteral("sway shows no output"));
+        }
+        const QJsonObject output = outputs->array().first().toObject();
+        const QJsonObject rect = output.value(QStringLiteral("rect")).toObject();
+        layout_ = QSize(rect.value(QStringLiteral("width")).toInt(),
+                        rect.value(QStringLiteral("height")).toInt());
+        if (layout_ != QSize(kOutputW / scale, kOutputH / scale) ||
+            output.value(QStringLiteral("scale")).toDouble() != scale) {
+            return fail(QStringLiteral("sway's output is not %1x%2 at scale %3")
+                            .arg(kOutputW)
+                            .arg(kOutputH)
+                            .arg(scale));
+        }
+
+        if (!pointer_.start(QStringLiteral(SEATRUSH_VIRTUAL_POINTER),
+                            {QString::number(layout_.width()), QString::number(layout_.height())},
+                            env_)) {
+            return fail(QStringLiteral("the virtual pointer did not start"));
+        }
+        if (!answered() || !park()) {
+            return fail(QStringLiteral("the virtual pointer did not come up: ") +
+                        QString::fromLocal8Bit(pointer_.process()->readAllStandardError()));
+        }
+        return true;
+    }
+
+    QString error() const { return error_; }
+    QString swayLog() const {
+        QFile f(dir_.filePath(QStringLiteral("sway.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+    // For clients: this compositor, their own runtime folder, no X display, no session bus.
+    QProcessEnvironment environment() const { return env_; }
+    int scale() const { return scale_; }
+    QString dir() const { return dir_.path(); }
+
+    std::optional<QJsonDocument> swaymsg(const QStringList& args) const {
+        const Output r = run(QStringLiteral("swaymsg"), QStringList{QStringLiteral("-r")} + args,
+                             env_, 5000);
+        if (!r.ok) {
+            return std::nullopt;
+        }
+        return QJsonDocument::fromJson(r.out);
+    }
+
+    // The pointer, in the layout's logical pixels.
+    bool pointer(const QString& command) {
+        pointer_.process()->write(command.toLatin1() + '\n');
+        return answered();
+    }
+    bool moveTo(QPoint p) {
+        return pointer(QStringLiteral("move %1 %2").arg(p.x()).arg(p.y()));
+    }
+    // Each ends with the pointer parked in the output's far corner, off the window, where it
+    // shows no hover look and its own picture stays out of the screenshots.
+    bool park() { return moveTo(QPoint(layout_.width() - 1, layout_.height() - 1)); }
+    bool click(QPoint p) {
+        bool ok = moveTo(p) && pointer(QStringLiteral("press"));
+        settle(50);
+        ok = pointer(QStringLiteral("release")) && ok;
+        settle(50);
+        return park() && ok;
+    }
+    // Press at from, move by delta in steps, release there.
+    bool drag(QPoint from, QPoint delta, int steps = 10) {
+        bool ok = moveTo(from) && pointer(QStringLiteral("press"));
+        for (int i = 1; i <= steps && ok; ++i) {
+            settle(20);
+            ok = moveTo(from + delta * i / steps);
+        }
+        settle(100);
+        ok = pointer(QStringLiteral("release")) && ok;
+        settle(50);
+        return park() && ok;
+    }
+
+    // The whole output in device pixels.
+    QImage screenshot() const {
+        const QString file = dir_.filePath(QStringLiteral("screen.png"));
+        QFile::remove(file);
+        if (!run(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("png"), file}, env_)
+                 .ok) {
+            return {};
+        }
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+  private:
+    bool fail(const QString& why) {
+        error_ = why;
+        return false;
+    }
+    bool answered() {
+        QProcess* p = pointer_.process();
+        QDeadlineTimer deadline(3000);
+        while (!p->canReadLine() && !deadline.hasExpired() && pointer_.running()) {
+            p->waitForReadyRead(100);
+        }
+        return p->canReadLine() && p->readLine().trimmed() == "ok";
+    }
+
+    QTemporaryDir dir_;
+    ChildProcess sway_;
+    ChildProcess pointer_;
+    QProcessEnvironment env_;
+    QSize layout_;
+    int scale_ = 1;
+    QString error_;
+};
+
+// What sway knows of one client's window.
+struct Toplevel {
+    QRect rect;  // in the layout's logical pixels
+    QString appId;
+    QString title;
+    QString shell;
+    bool visible = false;
+};
+
+class TestWayland : public QObject {
+    Q_OBJECT
+
+    QImage background_ = loadAsset(QStringLiteral("background.bmp"));
+    QImage startPassive_ = loadAsset(QStringLiteral("start_passive.bmp"));
+    QImage stopPassive_ = loadAsset(QStringLiteral("stop_passive.bmp"));
+    QImage closePassive_ = loadAsset(QStringLiteral("close_passive.bmp"));
+    QImage helpPassive_ = loadAsset(QStringLiteral("help_passive.bmp"));
+    QImage instructions_ = loadAsset(QStringLiteral("instructions.bmp"));
+
+    // The window as the skin has it, in window coordinates: background, the buttons without
+    // their key colour, and the instructions picture when shown. The credit line is not drawn.
+    QImage composed(const QImage& banner, bool instructions) const {
+        QImage w = background_.copy(0, 0, 550, 307);
+        drawKeyed(w, banner, kButtonRect.topLeft(), kButtonRect);
+        drawKeyed(w, closePassive_, kCloseRect.topLeft(), kCloseRect);
+        drawKeyed(w, helpPassive_, kHelpRect.topLeft(), kHelpRect);
+        if (instructions) {
+            for (int y = 0; y < instructions_.height(); ++y) {
+                for (int x = 0; x < instructions_.width(); ++x) {
+                    w.setPixel(kImage1Rect.topLeft() + QPoint(x, y), instructions_.pixel(x, y));
+                }
+            }
+        }
+        return w;
+    }
+
+    // Finds the window of the process pid in sway's tree.
+    static std::optional<Toplevel> findWindow(const QJsonObject& node, qint64 pid) {
+        if (node.value(QStringLiteral("pid")).toInteger() == pid) {
+            const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
+            Toplevel t;
+            t.rect = QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                           r.value(QStringLiteral("width")).toInt(),
+                           r.value(QStringLiteral("height")).toInt());
+            t.appId = node.value(QStringLiteral("app_id")).toString();
+            t.title = node.value(QStringLiteral("name")).toString();
+            t.shell = node.value(QStringLiteral("shell")).toString();
+            t.visible = node.value(QStringLiteral("visible")).toBool();
+            return t;
+        }
+        for (const char* children : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue child :
+                 node.value(QLatin1String(children)).toArray()) {
+                if (std::optional<Toplevel> t = findWindow(child.toObject(), pid)) {
+                    return t;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<Toplevel> window(const SwaySession& sway, qint64 pid) {
+        const std::optional<QJsonDocument> tree = sway.swaymsg({QStringLiteral("-t"),
+                                                                QStringLiteral("get_tree")});
+        return tree ? findWindow(tree->object(), pid) : std::nullopt;
+    }
+
+    // The window's device pixels from a screenshot of the output.
+    static QImage windowPixels(const QImage& screen, const QRect& logical, int scale) {
+        return screen.copy(QRect(logical.topLeft() * scale, logical.size() * scale));
+    }
+
+    static void saveShot(const QImage& image, const QString& name) {
+        QDir().mkpath(QStringLiteral(SEATRUSH_SHOTS_DIR));
+        image.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/") + name);
+    }
+
+  private slots:
+    void onSway_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("scale1") << 1;
+        QTest::newRow("scale2") << 2;
+    }
+
+    void onSway() {
+        QFETCH(int, scale);
+        for (const char* tool : {"sway", "swaymsg", "grim"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps test)")
+                                     .arg(QLatin1String(tool))));
+            }
+        }
+        QVERIFY(!background_.isNull() && !startPassive_.isNull() && !instructions_.isNull());
+
+        SwaySession sway;
+        QVERIFY2(sway.start(scale), qPrintable(sway.error() + QStringLiteral("\n") + sway.swayLog()));
+        const QString tag = QStringLiteral("scale%1-").arg(scale);
+
+        // No setting: the program finds the Wayland display by itself.
+        QProcessEnvironment env = sway.environment();
+        for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                 "QT_WAYLAND_DISABLE_WINDOWDECORATION"}) {
+            env.remove(QLatin1String(name));
+        }
+        ChildProcess game;
+        const QString gameLog = sway.dir() + QStringLiteral("/game.log");
+        QVERIFY(game.start(QStringLiteral(SEATRUSH_GAME_PROGRAM), {}, env, gameLog));
+        const qint64 pid = game.pid();
+        auto diagnose = [&] {
+            QFile f(gameLog);
+            if (f.open(QIODevice::ReadOnly)) {
+                qWarning().noquote() << "game output:\n" << f.readAll();
+            }
+            qWarning().noquote() << "sway log:\n" << sway.swayLog().right(4000);
+        };
+
+        // It maps, natively, under the desktop file's id (the taskbar's name and icon) and the
+        // program's title, at its own size: nothing of the compositor's is around it.
+        std::optional<Toplevel> w;
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && game.running()) {
+            w = window(sway, pid);
+            if (w && w->visible && w->rect.width() > 0) {
+                break;
+            }
+            settle(50);
+        }
+        if (!w || !w->visible) {
+            diagnose();
+            QFAIL("the program's window did not map in 20 s");
+        }
+        qInfo().noquote() << "window" << w->rect << "app_id" << w->appId << "shell" << w->shell;
+        QCOMPARE(w->shell, QStringLiteral("xdg_shell"));
+        QCOMPARE(w->appId, desktopId());
+        QCOMPARE(w->title, QStringLiteral("Seatrush"));
+        QCOMPARE(w->rect.size(), QSize(550, 307));
+
+        // It looks as the skin: every flat place of the composed window, the key-coloured parts
+        // of the buttons showing what lies beneath; and the output right around the window is
+        // the desktop's, not a frame or a shadow.
+        const QImage idle = composed(startPassive_, true);
+        const QRect all(0, 0, 550, 307);
+        const auto outsideLabel = [](QPoint p) { return !kLabelRect.adjusted(-3, -3, 3, 3).contains(p); };
+        QImage screen;
+        Match whole;
+        deadline.setRemainingTime(10000);
+        do {
+            screen = sway.screenshot();
+            whole = compare(windowPixels(screen, w->rect, scale), scale, idle, all, outsideLabel);
+        } while (whole.share() < 0.99 && !deadline.hasExpired() && (settle(100), true));
+        saveShot(screen, tag + QStringLiteral("screen.png"));
+        const QImage shot = windowPixels(screen, w->rect, scale);
+        saveShot(shot, tag + QStringLiteral("window.png"));
+        QCOMPARE(shot.size(), QSize(550, 307) * scale);
+        qInfo().noquote() << "the window as the skin:" << whole.text();
+        QVERIFY2(whole.share() >= 0.99, qPrintable(whole.text()));
+        QVERIFY(whole.counted > 5000);
+        // The window is its whole rectangle: its corners are the skin's, not the desktop's.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(549, 0), QPoint(0, 306), QPoint(549, 306)}) {
+            const QPoint d = corner * scale + QPoint(scale / 2, scale / 2);
+            QVERIFY2(near(shot.pixel(d), idle.pixel(corner), 24),
+                     qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
+        }
+        const QRgb desktop = screen.pixel(2, 2);
+        QVERIFY(!w->rect.adjusted(-3, -3, 3, 3).contains(QPoint(2, 2) / scale));
+        int frame = 0;
+        const QRect device(w->rect.topLeft() * scale, w->rect.size() * scale);
+        for (int x = device.left(); x <= device.right(); ++x) {
+            frame += screen.pixel(x, device.top() - 1) != desktop;
+            frame += screen.pixel(x, device.bottom() + 1) != desktop;
+        }
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            frame += screen.pixel(device.left() - 1, y) != desktop;
+            frame += screen.pixel(device.right() + 1, y) != desktop;
+        }
+        QCOMPARE(frame, 0);
+
+        // Help hides the instructions and shows them again.
+        const QImage noInstructions = composed(startPassive_, false);
+        auto waitFor = [&](const QImage& expected, const QRect& area, const QString& name) {
+            Match m;
+            QDeadlineTimer wait(3000);
+            do {
+                const std::optional<Toplevel> now = window(sway, pid);
+                const QImage s = windowPixels(sway.screenshot(), now ? now->rect : QRect(), scale);
+                m = compare(s, scale, expected, area, outsideLabel);
+                if (m.share() >= 0.99 || wait.hasExpired()) {
+                    saveShot(s, tag + name + QStringLiteral(".png"));
+                    break;
+                }
+                settle(100);
+            } while (true);
+            qInfo().noquote() << name << m.text();
+            return m.share() >= 0.99;
+        };
+        QVERIFY(sway.click(w->rect.topLeft() + kHelpSpot));
+        QVERIFY(waitFor(noInstructions, kImage1Rect, QStringLiteral("help-hides")));
+        settle(600);  // apart, so that the next click is no double-click
+        QVERIFY(sway.click(w->rect.topLeft() + kHelpSpot));
+        QVERIFY(waitFor(idle, kImage1Rect, QStringLiteral("help-shows")));
+
+        // Start shows Stop in its place: read where the two pictures differ.
+        const QImage running = composed(stopPassive_, true);
+        const auto stopDiffers = [&](QPoint p) { return running.pixel(p) != idle.pixel(p); };
+        QVERIFY(compare(shot, scale, running, kButtonRect, stopDiffers).share() < 0.2);
+        settle(600);
+        QVERIFY(sway.click(w->rect.topLeft() + kStartSpot));
+        {
+            Match m;
+            QDeadlineTimer wait(3000);
+            do {
+                m = compare(windowPixels(sway.screenshot(), w->rect, scale), scale, running,
+                            kButtonRect, stopDiffers);
+            } while (m.share() < 0.99 && !wait.hasExpired() && (settle(100), true));
+            qInfo().noquote() << "Stop where Start was:" << m.text();
+            QVERIFY2(m.counted > 100 && m.share() >= 0.99, qPrintable(m.text()));
+        }
+        settle(600);
+        QVERIFY(sway.click(w->rect.topLeft() + kStartSpot));  // Stop: idle again
+        QVERIFY(waitFor(idle, kButtonRect, QStringLiteral("stopped")));
+
+        // A drag of the background moves the window by the drag; a drag that starts on a
+        // control (the instructions picture) moves nothing.
+        const QRect before = w->rect;
+        const QPoint delta(-150, 80);
+        QVERIFY(sway.drag(before.topLeft() + kBackgroundSpot, delta));
+        std::optional<Toplevel> moved;
+        deadline.setRemainingTime(3000);
+        do {
+            moved = window(sway, pid);
+        } while (moved && moved->rect == before && !deadline.hasExpired() && (settle(50), true));
+        QVERIFY(moved);
+        qInfo().noquote() << "dragged by" << delta << "from" << before << "to" << moved->rect;
+        // The compositor takes the pointer's absolute places as fractions of the layout and
+        // rounds the window's place: a pixel either way is that, not a lag.
+        const QPoint by = moved->rect.topLeft() - before.topLeft();
+        QVERIFY2(qAbs(by.x() - delta.x()) <= 1 && qAbs(by.y() - delta.y()) <= 1,
+                 qPrintable(QStringLiteral("moved by %1,%2").arg(by.x()).arg(by.y())));
+        QCOMPARE(moved->rect.size(), before.size());
+        QVERIFY(waitFor(idle, all, QStringLiteral("moved")));
+        settle(600);
+        QVERIFY(sway.drag(moved->rect.topLeft() + kOnInstructions, QPoint(90, 60)));
+        settle(300);
+        QCOMPARE(window(sway, pid)->rect, moved->rect);
+
+        // The cross ends it with 0, and its window goes.
+        settle(600);
+        QVERIFY(sway.click(moved->rect.topLeft() + kCloseSpot));
+        QProcess* p = game.process();
+        if (!p->waitForFinished(5000)) {
+            diagnose();
+            QFAIL("the program did not end in 5 s after a click on the cross");
+        }
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY(!window(sway, pid));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWayland)
+#include "tst_wayland.moc"

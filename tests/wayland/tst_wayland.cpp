@@ -95,17 +95,14 @@ struct Match {
     int counted = 0;
     int equal = 0;
     double share() const { return counted == 0 ? 0.0 : double(equal) / counted; }
-    QString text() const {
-        return QStringLiteral("%1 of %2 places").arg(equal).arg(counted);
-    }
+    QString text() const { return QStringLiteral("%1 of %2 places").arg(equal).arg(counted); }
 };
 
 // How many of the flat places of expected (a picture in window coordinates) within area, where
 // want says, the screenshot shows in their colour. shot is in device pixels, origin the
 // window's top-left corner; a logical pixel is scale x scale of them, the centre one is read.
 Match compare(const QImage& shot, int scale, const QImage& expected, const QRect& area,
-              const std::function<bool(QPoint)>& want = {}, int flatness = 3,
-              int tolerance = 6) {
+              const std::function<bool(QPoint)>& want = {}, int flatness = 3, int tolerance = 6) {
     Match m;
     for (int y = area.top(); y <= area.bottom(); y += 2) {
         for (int x = area.left(); x <= area.right(); x += 2) {
@@ -205,16 +202,16 @@ class SwaySession {
         const QStringList swayArgs{QStringLiteral("sway"), QStringLiteral("-c"), config};
         // setpriv execs sway in its own place, so the process group is sway's; the parent-death
         // signal that the uid change clears is set again.
-        const bool started =
-            asRoot ? sway_.start(QStringLiteral("setpriv"),
-                                 QStringList{QStringLiteral("--reuid=65534"),
-                                             QStringLiteral("--regid=65534"),
-                                             QStringLiteral("--clear-groups"),
-                                             QStringLiteral("--pdeathsig=keep")} +
-                                     swayArgs,
-                                 serverEnv, dir_.filePath(QStringLiteral("sway.log")))
-                   : sway_.start(swayArgs.first(), swayArgs.mid(1), serverEnv,
-                                 dir_.filePath(QStringLiteral("sway.log")));
+        const bool started = asRoot
+                                 ? sway_.start(QStringLiteral("setpriv"),
+                                               QStringList{QStringLiteral("--reuid=65534"),
+                                                           QStringLiteral("--regid=65534"),
+                                                           QStringLiteral("--clear-groups"),
+                                                           QStringLiteral("--pdeathsig=keep")} +
+                                                   swayArgs,
+                                               serverEnv, dir_.filePath(QStringLiteral("sway.log")))
+                                 : sway_.start(swayArgs.first(), swayArgs.mid(1), serverEnv,
+                                               dir_.filePath(QStringLiteral("sway.log")));
         if (!started) {
             return fail(QStringLiteral("sway did not start"));
         }
@@ -238,8 +235,8 @@ class SwaySession {
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), clientDir);
         env_.insert(QStringLiteral("WAYLAND_DISPLAY"), serverDir + QStringLiteral("/wayland-1"));
         env_.insert(QStringLiteral("SWAYSOCK"), ipc);
-        while (!deadline.hasExpired() && !swaymsg({QStringLiteral("-t"),
-                                                   QStringLiteral("get_outputs")})) {
+        while (!deadline.hasExpired() &&
+               !swaymsg({QStringLiteral("-t"), QStringLiteral("get_outputs")})) {
             settle(50);
         }
         const std::optional<QJsonDocument> outputs =
@@ -282,8 +279,8 @@ class SwaySession {
     QString dir() const { return dir_.path(); }
 
     std::optional<QJsonDocument> swaymsg(const QStringList& args) const {
-        const Output r = run(QStringLiteral("swaymsg"), QStringList{QStringLiteral("-r")} + args,
-                             env_, 5000);
+        const Output r =
+            run(QStringLiteral("swaymsg"), QStringList{QStringLiteral("-r")} + args, env_, 5000);
         if (!r.ok) {
             return std::nullopt;
         }
@@ -295,9 +292,7 @@ class SwaySession {
         pointer_.process()->write(command.toLatin1() + '\n');
         return answered();
     }
-    bool moveTo(QPoint p) {
-        return pointer(QStringLiteral("move %1 %2").arg(p.x()).arg(p.y()));
-    }
+    bool moveTo(QPoint p) { return pointer(QStringLiteral("move %1 %2").arg(p.x()).arg(p.y())); }
     // Each ends with the pointer parked in the output's far corner, off the window, where it
     // shows no hover look and its own picture stays out of the screenshots.
     bool park() { return moveTo(QPoint(layout_.width() - 1, layout_.height() - 1)); }
@@ -396,9 +391,10 @@ class TestWayland : public QObject {
         if (node.value(QStringLiteral("pid")).toInteger() == pid) {
             const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
             Toplevel t;
-            t.rect = QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                           r.value(QStringLiteral("width")).toInt(),
-                           r.value(QStringLiteral("height")).toInt());
+            t.rect =
+                QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                      r.value(QStringLiteral("width")).toInt(),
+                      r.value(QStringLiteral("height")).toInt());
             t.appId = node.value(QStringLiteral("app_id")).toString();
             t.title = node.value(QStringLiteral("name")).toString();
             t.shell = node.value(QStringLiteral("shell")).toString();
@@ -406,8 +402,7 @@ class TestWayland : public QObject {
             return t;
         }
         for (const char* children : {"nodes", "floating_nodes"}) {
-            for (const QJsonValue child :
-                 node.value(QLatin1String(children)).toArray()) {
+            for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
                 if (std::optional<Toplevel> t = findWindow(child.toObject(), pid)) {
                     return t;
                 }
@@ -417,8 +412,8 @@ class TestWayland : public QObject {
     }
 
     static std::optional<Toplevel> window(const SwaySession& sway, qint64 pid) {
-        const std::optional<QJsonDocument> tree = sway.swaymsg({QStringLiteral("-t"),
-                                                                QStringLiteral("get_tree")});
+        const std::optional<QJsonDocument> tree =
+            sway.swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")});
         return tree ? findWindow(tree->object(), pid) : std::nullopt;
     }
 
@@ -450,7 +445,8 @@ class TestWayland : public QObject {
         QVERIFY(!background_.isNull() && !startPassive_.isNull() && !instructions_.isNull());
 
         SwaySession sway;
-        QVERIFY2(sway.start(scale), qPrintable(sway.error() + QStringLiteral("\n") + sway.swayLog()));
+        QVERIFY2(sway.start(scale),
+                 qPrintable(sway.error() + QStringLiteral("\n") + sway.swayLog()));
         const QString tag = QStringLiteral("scale%1-").arg(scale);
 
         // No setting: the program finds the Wayland display by itself.
@@ -497,7 +493,9 @@ class TestWayland : public QObject {
         // the desktop's, not a frame or a shadow.
         const QImage idle = composed(startPassive_, true);
         const QRect all(0, 0, 550, 307);
-        const auto outsideLabel = [](QPoint p) { return !kLabelRect.adjusted(-3, -3, 3, 3).contains(p); };
+        const auto outsideLabel = [](QPoint p) {
+            return !kLabelRect.adjusted(-3, -3, 3, 3).contains(p);
+        };
         QImage screen;
         Match whole;
         deadline.setRemainingTime(10000);
@@ -513,7 +511,8 @@ class TestWayland : public QObject {
         QVERIFY2(whole.share() >= 0.99, qPrintable(whole.text()));
         QVERIFY(whole.counted > 5000);
         // The window is its whole rectangle: its corners are the skin's, not the desktop's.
-        for (const QPoint corner : {QPoint(0, 0), QPoint(549, 0), QPoint(0, 306), QPoint(549, 306)}) {
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(549, 0), QPoint(0, 306), QPoint(549, 306)}) {
             const QPoint d = corner * scale + QPoint(scale / 2, scale / 2);
             QVERIFY2(near(shot.pixel(d), idle.pixel(corner), 24),
                      qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));

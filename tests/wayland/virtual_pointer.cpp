@@ -116,13 +116,11 @@ int main(int argc, char** argv) {
             long x = -1;
             long y = -1;
             words >> x >> y;
-            if (words.fail() || (words >> extra) || x < 0 || y < 0 || x >= *width ||
-                y >= *height) {
+            if (words.fail() || (words >> extra) || x < 0 || y < 0 || x >= *width || y >= *height) {
                 return bad("not a place on the layout: " + line);
             }
             zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMs(), static_cast<std::uint32_t>(x),
-                                                    static_cast<std::uint32_t>(y), *width,
-                                                    *height);
+                                                    static_cast<std::uint32_t>(y), *width, *height);
         } else if (command == "press" || command == "release") {
             std::string name;
             words >> name;

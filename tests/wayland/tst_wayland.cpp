@@ -53,6 +53,18 @@ void settle(int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
 }
 
+// Asks again every stepMs until holds() is true (true) or timeoutMs has passed (false).
+bool waitUntil(const std::function<bool()>& holds, int timeoutMs, int stepMs = 100) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!holds()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        settle(stepMs);
+    }
+    return true;
+}
+
 QImage loadAsset(const QString& name) {
     return QImage(QStringLiteral(SEATRUSH_ASSETS_DIR "/") + name)
         .convertToFormat(QImage::Format_RGB32);
@@ -304,14 +316,15 @@ class SwaySession {
         return park() && ok;
     }
     // Press at from, move by delta in steps, release there.
-    bool drag(QPoint from, QPoint delta, int steps = 10) {
-        bool ok = moveTo(from) && pointer(QStringLiteral("press"));
-        for (int i = 1; i <= steps && ok; ++i) {
+    bool drag(QPoint from, QPoint delta, const QString& button = QStringLiteral("left")) {
+        constexpr int kSteps = 10;
+        bool ok = moveTo(from) && pointer(QStringLiteral("press ") + button);
+        for (int i = 1; i <= kSteps && ok; ++i) {
             settle(20);
-            ok = moveTo(from + delta * i / steps);
+            ok = moveTo(from + delta * i / kSteps);
         }
         settle(100);
-        ok = pointer(QStringLiteral("release")) && ok;
+        ok = pointer(QStringLiteral("release ") + button) && ok;
         settle(50);
         return park() && ok;
     }
@@ -427,6 +440,30 @@ class TestWayland : public QObject {
         image.save(QStringLiteral(SEATRUSH_SHOTS_DIR "/") + name);
     }
 
+    // The credit line's text is drawn by the system's fonts, not the skin.
+    static bool outsideLabel(QPoint p) { return !kLabelRect.adjusted(-3, -3, 3, 3).contains(p); }
+
+    // Waits up to 3 s until the window, wherever it is now, shows expected within area (where
+    // want says, and off the credit line); keeps the last screenshot as name.png.
+    static bool shows(const SwaySession& sway, qint64 pid, const QImage& expected,
+                      const QRect& area, const QString& name,
+                      const std::function<bool(QPoint)>& want = {}) {
+        Match m;
+        QImage s;
+        waitUntil(
+            [&] {
+                const std::optional<Toplevel> now = window(sway, pid);
+                s = windowPixels(sway.screenshot(), now ? now->rect : QRect(), sway.scale());
+                m = compare(s, sway.scale(), expected, area,
+                            [&](QPoint p) { return outsideLabel(p) && (!want || want(p)); });
+                return m.share() >= 0.99;
+            },
+            3000);
+        saveShot(s, name + QStringLiteral(".png"));
+        qInfo().noquote() << name << m.text();
+        return m.counted > 100 && m.share() >= 0.99;
+    }
+
   private slots:
     void onSway_data() {
         QTest::addColumn<int>("scale");
@@ -459,29 +496,33 @@ class TestWayland : public QObject {
         const QString gameLog = sway.dir() + QStringLiteral("/game.log");
         QVERIFY(game.start(QStringLiteral(SEATRUSH_GAME_PROGRAM), {}, env, gameLog));
         const qint64 pid = game.pid();
-        auto diagnose = [&] {
-            QFile f(gameLog);
-            if (f.open(QIODevice::ReadOnly)) {
-                qWarning().noquote() << "game output:\n" << f.readAll();
+        // Whatever fails below, the program's and the compositor's words are in the log.
+        struct Diagnose {
+            const SwaySession& sway;
+            QString gameLog;
+            ~Diagnose() {
+                if (!QTest::currentTestFailed()) {
+                    return;
+                }
+                QFile f(gameLog);
+                if (f.open(QIODevice::ReadOnly)) {
+                    qWarning().noquote() << "game output:\n" << f.readAll();
+                }
+                qWarning().noquote() << "sway log:\n" << sway.swayLog().right(4000);
             }
-            qWarning().noquote() << "sway log:\n" << sway.swayLog().right(4000);
-        };
+        } diagnose{sway, gameLog};
 
         // It maps, natively, under the desktop file's id (the taskbar's name and icon) and the
         // program's title, at its own size: nothing of the compositor's is around it.
         std::optional<Toplevel> w;
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && game.running()) {
-            w = window(sway, pid);
-            if (w && w->visible && w->rect.width() > 0) {
-                break;
-            }
-            settle(50);
-        }
-        if (!w || !w->visible) {
-            diagnose();
-            QFAIL("the program's window did not map in 20 s");
-        }
+        QVERIFY2(waitUntil(
+                     [&] {
+                         w = window(sway, pid);
+                         return !game.running() || (w && w->visible);
+                     },
+                     20000) &&
+                     w,
+                 "the program's window did not map in 20 s");
         qInfo().noquote() << "window" << w->rect << "app_id" << w->appId << "shell" << w->shell;
         QCOMPARE(w->shell, QStringLiteral("xdg_shell"));
         QCOMPARE(w->appId, desktopId());
@@ -493,16 +534,16 @@ class TestWayland : public QObject {
         // the desktop's, not a frame or a shadow.
         const QImage idle = composed(startPassive_, true);
         const QRect all(0, 0, 550, 307);
-        const auto outsideLabel = [](QPoint p) {
-            return !kLabelRect.adjusted(-3, -3, 3, 3).contains(p);
-        };
         QImage screen;
         Match whole;
-        deadline.setRemainingTime(10000);
-        do {
-            screen = sway.screenshot();
-            whole = compare(windowPixels(screen, w->rect, scale), scale, idle, all, outsideLabel);
-        } while (whole.share() < 0.99 && !deadline.hasExpired() && (settle(100), true));
+        waitUntil(
+            [&] {
+                screen = sway.screenshot();
+                whole =
+                    compare(windowPixels(screen, w->rect, scale), scale, idle, all, outsideLabel);
+                return whole.share() >= 0.99;
+            },
+            10000);
         saveShot(screen, tag + QStringLiteral("screen.png"));
         const QImage shot = windowPixels(screen, w->rect, scale);
         saveShot(shot, tag + QStringLiteral("window.png"));
@@ -531,82 +572,66 @@ class TestWayland : public QObject {
         }
         QCOMPARE(frame, 0);
 
-        // Help hides the instructions and shows them again.
+        // Help hides the instructions and shows them again. Clicks come apart, so that none is
+        // the second of a double-click.
         const QImage noInstructions = composed(startPassive_, false);
-        auto waitFor = [&](const QImage& expected, const QRect& area, const QString& name) {
-            Match m;
-            QDeadlineTimer wait(3000);
-            do {
-                const std::optional<Toplevel> now = window(sway, pid);
-                const QImage s = windowPixels(sway.screenshot(), now ? now->rect : QRect(), scale);
-                m = compare(s, scale, expected, area, outsideLabel);
-                if (m.share() >= 0.99 || wait.hasExpired()) {
-                    saveShot(s, tag + name + QStringLiteral(".png"));
-                    break;
-                }
-                settle(100);
-            } while (true);
-            qInfo().noquote() << name << m.text();
-            return m.share() >= 0.99;
-        };
         QVERIFY(sway.click(w->rect.topLeft() + kHelpSpot));
-        QVERIFY(waitFor(noInstructions, kImage1Rect, QStringLiteral("help-hides")));
-        settle(600);  // apart, so that the next click is no double-click
+        QVERIFY(shows(sway, pid, noInstructions, kImage1Rect, tag + QStringLiteral("help-hides")));
+        settle(600);
         QVERIFY(sway.click(w->rect.topLeft() + kHelpSpot));
-        QVERIFY(waitFor(idle, kImage1Rect, QStringLiteral("help-shows")));
+        QVERIFY(shows(sway, pid, idle, kImage1Rect, tag + QStringLiteral("help-shows")));
 
-        // Start shows Stop in its place: read where the two pictures differ.
+        // Start shows Stop in its place, read where the two pictures differ; Stop, Start again.
         const QImage running = composed(stopPassive_, true);
         const auto stopDiffers = [&](QPoint p) { return running.pixel(p) != idle.pixel(p); };
         QVERIFY(compare(shot, scale, running, kButtonRect, stopDiffers).share() < 0.2);
         settle(600);
         QVERIFY(sway.click(w->rect.topLeft() + kStartSpot));
-        {
-            Match m;
-            QDeadlineTimer wait(3000);
-            do {
-                m = compare(windowPixels(sway.screenshot(), w->rect, scale), scale, running,
-                            kButtonRect, stopDiffers);
-            } while (m.share() < 0.99 && !wait.hasExpired() && (settle(100), true));
-            qInfo().noquote() << "Stop where Start was:" << m.text();
-            QVERIFY2(m.counted > 100 && m.share() >= 0.99, qPrintable(m.text()));
-        }
+        QVERIFY(
+            shows(sway, pid, running, kButtonRect, tag + QStringLiteral("started"), stopDiffers));
         settle(600);
-        QVERIFY(sway.click(w->rect.topLeft() + kStartSpot));  // Stop: idle again
-        QVERIFY(waitFor(idle, kButtonRect, QStringLiteral("stopped")));
+        QVERIFY(sway.click(w->rect.topLeft() + kStartSpot));
+        QVERIFY(shows(sway, pid, idle, kButtonRect, tag + QStringLiteral("stopped")));
 
-        // A drag of the background moves the window by the drag; a drag that starts on a
+        // A drag of the background moves the window by the drag, with the left button as with
+        // the right; the window looks the same at its new place. A drag that starts on a
         // control (the instructions picture) moves nothing.
-        const QRect before = w->rect;
-        const QPoint delta(-150, 80);
-        QVERIFY(sway.drag(before.topLeft() + kBackgroundSpot, delta));
-        std::optional<Toplevel> moved;
-        deadline.setRemainingTime(3000);
-        do {
-            moved = window(sway, pid);
-        } while (moved && moved->rect == before && !deadline.hasExpired() && (settle(50), true));
-        QVERIFY(moved);
-        qInfo().noquote() << "dragged by" << delta << "from" << before << "to" << moved->rect;
-        // The compositor takes the pointer's absolute places as fractions of the layout and
-        // rounds the window's place: a pixel either way is that, not a lag.
-        const QPoint by = moved->rect.topLeft() - before.topLeft();
-        QVERIFY2(qAbs(by.x() - delta.x()) <= 1 && qAbs(by.y() - delta.y()) <= 1,
-                 qPrintable(QStringLiteral("moved by %1,%2").arg(by.x()).arg(by.y())));
-        QCOMPARE(moved->rect.size(), before.size());
-        QVERIFY(waitFor(idle, all, QStringLiteral("moved")));
+        QRect at = w->rect;
+        for (const auto& [button, delta] : {std::pair{QStringLiteral("left"), QPoint(-150, 80)},
+                                            std::pair{QStringLiteral("right"), QPoint(60, -40)}}) {
+            settle(600);
+            QVERIFY(sway.drag(at.topLeft() + kBackgroundSpot, delta, button));
+            std::optional<Toplevel> now;
+            waitUntil(
+                [&] {
+                    now = window(sway, pid);
+                    return !now || now->rect != at;
+                },
+                3000, 50);
+            QVERIFY(now);
+            qInfo().noquote() << "dragged with the" << button << "button by" << delta << "from"
+                              << at << "to" << now->rect;
+            // The compositor takes the pointer's absolute places as fractions of the layout
+            // and rounds the window's place: a pixel either way is that, not a lag.
+            const QPoint by = now->rect.topLeft() - at.topLeft();
+            QVERIFY2(qAbs(by.x() - delta.x()) <= 1 && qAbs(by.y() - delta.y()) <= 1,
+                     qPrintable(QStringLiteral("moved by %1,%2").arg(by.x()).arg(by.y())));
+            QCOMPARE(now->rect.size(), at.size());
+            at = now->rect;
+        }
+        QVERIFY(shows(sway, pid, idle, all, tag + QStringLiteral("moved")));
         settle(600);
-        QVERIFY(sway.drag(moved->rect.topLeft() + kOnInstructions, QPoint(90, 60)));
+        QVERIFY(sway.drag(at.topLeft() + kOnInstructions, QPoint(90, 60)));
         settle(300);
-        QCOMPARE(window(sway, pid)->rect, moved->rect);
+        const std::optional<Toplevel> still = window(sway, pid);
+        QVERIFY(still);
+        QCOMPARE(still->rect, at);
 
         // The cross ends it with 0, and its window goes.
         settle(600);
-        QVERIFY(sway.click(moved->rect.topLeft() + kCloseSpot));
+        QVERIFY(sway.click(at.topLeft() + kCloseSpot));
         QProcess* p = game.process();
-        if (!p->waitForFinished(5000)) {
-            diagnose();
-            QFAIL("the program did not end in 5 s after a click on the cross");
-        }
+        QVERIFY2(p->waitForFinished(5000), "the program did not end in 5 s after the cross");
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 0);
         QVERIFY(!window(sway, pid));

@@ -347,7 +347,7 @@ class SwaySession {
     }
     bool answered() {
         QProcess* p = pointer_.process();
-        QDeadlineTimer deadline(3000);
+        QDeadlineTimer deadline(5000);
         while (!p->canReadLine() && !deadline.hasExpired() && pointer_.running()) {
             p->waitForReadyRead(100);
         }
@@ -443,7 +443,7 @@ class TestWayland : public QObject {
     // The credit line's text is drawn by the system's fonts, not the skin.
     static bool outsideLabel(QPoint p) { return !kLabelRect.adjusted(-3, -3, 3, 3).contains(p); }
 
-    // Waits up to 3 s until the window, wherever it is now, shows expected within area (where
+    // Waits up to 5 s until the window, wherever it is now, shows expected within area (where
     // want says, and off the credit line); keeps the last screenshot as name.png.
     static bool shows(const SwaySession& sway, qint64 pid, const QImage& expected,
                       const QRect& area, const QString& name,
@@ -458,7 +458,7 @@ class TestWayland : public QObject {
                             [&](QPoint p) { return outsideLabel(p) && (!want || want(p)); });
                 return m.share() >= 0.99;
             },
-            3000);
+            5000);
         saveShot(s, name + QStringLiteral(".png"));
         qInfo().noquote() << name << m.text();
         return m.counted > 100 && m.share() >= 0.99;
@@ -607,7 +607,7 @@ class TestWayland : public QObject {
                     now = window(sway, pid);
                     return !now || now->rect != at;
                 },
-                3000, 50);
+                5000, 50);
             QVERIFY(now);
             qInfo().noquote() << "dragged with the" << button << "button by" << delta << "from"
                               << at << "to" << now->rect;

@@ -132,6 +132,26 @@ Match compare(const QImage& shot, int scale, const QImage& expected, const QRect
     return m;
 }
 
+// How many logical pixels within area hold a step of more than 60 between their device
+// pixels.
+int sharpBlocks(const QImage& shot, const QRect& area, int scale) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint d(x * scale, y * scale);
+            bool sharp = false;
+            for (int dy = 0; dy < scale && !sharp; ++dy) {
+                for (int dx = 0; dx < scale && !sharp; ++dx) {
+                    const QPoint e = d + QPoint(dx, dy);
+                    sharp = shot.valid(e) && !near(shot.pixel(d), shot.pixel(e), 60);
+                }
+            }
+            n += sharp;
+        }
+    }
+    return n;
+}
+
 struct Output {
     bool ok = false;
     QByteArray out;
@@ -551,6 +571,13 @@ class TestWayland : public QObject {
         qInfo().noquote() << "the window as the skin:" << whole.text();
         QVERIFY2(whole.share() >= 0.99, qPrintable(whole.text()));
         QVERIFY(whole.counted > 5000);
+        // Drawn at the output's scale, not stretched by the compositor: the credit line's text
+        // has edges finer than a logical pixel (a stretched 1x buffer has none, or few, soft).
+        if (scale > 1) {
+            const int sharp = sharpBlocks(shot, kLabelRect, scale);
+            qInfo().noquote() << "logical pixels of the credit line with sharp detail:" << sharp;
+            QVERIFY2(sharp >= 200, qPrintable(QString::number(sharp)));
+        }
         // The window is its whole rectangle: its corners are the skin's, not the desktop's.
         for (const QPoint corner :
              {QPoint(0, 0), QPoint(549, 0), QPoint(0, 306), QPoint(549, 306)}) {

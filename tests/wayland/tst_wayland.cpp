@@ -506,12 +506,9 @@ class TestWayland : public QObject {
                  qPrintable(sway.error() + QStringLiteral("\n") + sway.swayLog()));
         const QString tag = QStringLiteral("scale%1-").arg(scale);
 
-        // No setting: the program finds the Wayland display by itself.
-        QProcessEnvironment env = sway.environment();
-        for (const char* name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                                 "QT_WAYLAND_DISABLE_WINDOWDECORATION"}) {
-            env.remove(QLatin1String(name));
-        }
+        // No setting (the environment holds only the compositor's address and a runtime
+        // folder): the program finds the Wayland display by itself.
+        const QProcessEnvironment env = sway.environment();
         ChildProcess game;
         const QString gameLog = sway.dir() + QStringLiteral("/game.log");
         QVERIFY(game.start(QStringLiteral(SEATRUSH_GAME_PROGRAM), {}, env, gameLog));

@@ -304,9 +304,11 @@ class Game {
         QProcessEnvironment env = x_.environment();
         env.insert(QStringLiteral("PATH"),
                    stubDir + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (const char* name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
-                                 "DESKTOP_SESSION", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        // Nothing names the window system: with the Wayland plugin installed too, the program
+        // finds the X server by itself.
+        for (const char* name :
+             {"QT_QPA_PLATFORM", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
+              "DESKTOP_SESSION", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
             env.remove(QString::fromLatin1(name));
         }
         if (!proc_.start(QStringLiteral(SEATRUSH_GAME_PROGRAM), {}, env, logFile())) {

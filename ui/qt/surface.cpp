@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -76,6 +77,12 @@ Qt::Edges edgesOf(int hitTestCode) {
 
 constexpr int kHtCaption = 2;
 
+// A Wayland compositor places every window itself and tells no client where it is, nor where
+// the pointer is outside the client's own windows.
+bool compositorPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 // The pixels, compiled in (iconpng.cpp): no image plugin has to be loaded to show them.
@@ -117,9 +124,12 @@ QtSurface::~QtSurface() = default;
 QtSurface::Attachment QtSurface::attach(TForm& form) {
     form_ = &form;
     const Rect& bounds = form.bounds();
-    // No border: the client area is the whole window, placed as it stands, not centred.
+    // No border: the client area is the whole window, placed as it stands, not centred, where
+    // the window system lets a client place itself.
     setFixedSize(bounds.width, bounds.height);
-    move(bounds.left, bounds.top);
+    if (!compositorPlacesWindows()) {
+        move(bounds.left, bounds.top);
+    }
     update();
     return Attachment(*this);
 }
@@ -196,8 +206,10 @@ void QtSurface::handPressToWindowSystem(int hitTestCode, bool) {
     QWindow* handle = windowHandle();
     if (hitTestCode == kHtCaption) {
         // No window manager (or the offscreen platform) refuses: the surface then follows the
-        // pointer itself until every button is up.
-        if (handle == nullptr || !handle->startSystemMove()) {
+        // pointer itself until every button is up. Not on Wayland, where the pointer's global
+        // place is only its place in the window: the compositor's move is all there is.
+        const bool moving = handle != nullptr && handle->startSystemMove();
+        if (!moving && !compositorPlacesWindows()) {
             handOffset_ = pos() - lastPressGlobal_;
         }
         return;

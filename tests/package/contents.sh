@@ -5,17 +5,18 @@
 # library the binary needs, every drawn icon size is in the theme at its size, the copyright
 # covers every font the program carries, the changelog is the package's version, and apt
 # resolves its installation on this machine.
+# Skips (77) when a tool it needs is missing.
 # Usage: contents.sh <folder with the .deb> <source dir>
 set -euo pipefail
 out=$1 source=$2
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in lintian desktop-file-validate appstreamcli dpkg-deb readelf file apt-get; do
-  command -v "$tool" >/dev/null || fail "$tool not found: run scripts/install-deps test"
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not found: run scripts/install-deps test"; exit 77; }
 done
 
 debs=("$out"/seatrush_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package in $out: ${debs[*]}"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "not one package in $out: ${debs[*]}"; fi
 deb=${debs[0]}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -114,8 +115,7 @@ changes=$(zcat "$r/usr/share/doc/seatrush/changelog.Debian.gz" | head -1)
 [[ $changes == "seatrush ($version) "* ]] || fail "the changelog's newest entry is '$changes', the package $version"
 
 echo "== apt-get install --simulate"
-. /etc/os-release
-echo "on $PRETTY_NAME"
+echo "on $(sed -n 's/^PRETTY_NAME=//p' /etc/os-release | tr -d '"')"
 # --reinstall: the same answer whether or not this version is installed already.
 apt-get install --simulate --reinstall "$deb" >"$work/apt" 2>&1 || { cat "$work/apt" >&2; fail "apt cannot install it"; }
 grep -E '^(Inst|Conf) ' "$work/apt"

@@ -3,7 +3,7 @@
 # entry's Exec finds the program on Debian's default PATH, the installed program runs on a
 # private X server and session bus and closes with 0 (run-installed.sh), and a purge removes
 # every file it brought. Needs root; skips (77) without it, and when a seatrush is installed
-# here already, which it leaves alone.
+# here already, which it leaves alone, or when a tool it needs is missing.
 # Usage: install.sh <folder with the .deb> <folder for the screenshot> <source dir>
 # shellcheck disable=SC2317  # cleanup runs from the trap
 set -euo pipefail
@@ -21,10 +21,10 @@ if [ -n "$status" ] && [ "$status" != "unknown ok not-installed" ]; then
   exit 77
 fi
 for tool in apt-get dbus-run-session Xvfb xdotool xwininfo xprop import compare; do
-  command -v "$tool" >/dev/null || fail "$tool not found: run scripts/install-deps test"
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not found: run scripts/install-deps test"; exit 77; }
 done
 debs=("$out"/seatrush_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package in $out: ${debs[*]}"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "not one package in $out: ${debs[*]}"; fi
 deb=$(readlink -f "${debs[0]}")
 version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)

@@ -47,7 +47,8 @@ setsid Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$work/d
   >"$work/xvfb.log" 2>&1 &
 groups+=($!)
 wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(tr -d '\n' <"$work/display")
+DISPLAY=:$(tr -d '\n' <"$work/display")
+export DISPLAY
 
 QT_QPA_PLATFORM=xcb setsid "$program" >"$work/program.log" 2>&1 &
 pid=$!
@@ -61,7 +62,7 @@ get() { echo "$info" | sed -n "s/^ *$1: *\(-\{0,1\}[0-9]*\)$/\1/p"; }
 x=$(get 'Absolute upper-left X') y=$(get 'Absolute upper-left Y')
 w=$(get Width) h=$(get Height)
 echo "window $id: ${w}x${h} at ($x, $y)"
-[ "$w" = 550 ] && [ "$h" = 307 ] || fail "the window is ${w}x${h}, not 550x307"
+if [ "$w" != 550 ] || [ "$h" != 307 ]; then fail "the window is ${w}x${h}, not 550x307"; fi
 
 # The taskbar matches the window to the desktop entry by its class.
 class=$(xprop -id "$id" WM_CLASS)

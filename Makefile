@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   ?= $(BUILD)-fuzz
 
-.PHONY: all deps configure build run test windows bench soak skin fuzz format clean
+.PHONY: all deps configure build run test package windows bench soak skin fuzz format clean
 
 all: build
 
@@ -33,6 +33,13 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
+
+# The Debian package: seatrush_<version>_amd64.deb here, from a Release tree of its own with
+# the tests off. Install it with `sudo apt install ./seatrush_<version>_amd64.deb`.
+PACKAGE_BUILD ?= build-package
+package:
+	scripts/install-deps package
+	JOBS=$(JOBS) packaging/build-deb $(PACKAGE_BUILD) . $(CMAKE_FLAGS)
 
 # The Windows program: one self-contained seatrush.exe, cross-built with mingw-w64 (no Qt). It
 # needs no installation: copy the file to a Windows 10 or 11 machine and run it.

@@ -81,4 +81,4 @@ format:
 	find app game skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD)

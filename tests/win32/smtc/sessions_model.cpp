@@ -28,6 +28,7 @@ struct Session {
     int lagMs = 0;
     std::set<std::string> refused;
     std::set<std::string> hung;
+    int lose = 0;  // the next this many operations say true and do nothing
     bool closed = false;
     int track = 0;
 };
@@ -340,6 +341,8 @@ std::string command(const std::string& line) {
                 s->refused = parseOps(v);
             } else if (k == "hang") {
                 s->hung = parseOps(v);
+            } else if (k == "lose") {
+                s->lose = std::atoi(v.c_str());
             } else {
                 return "error: " + kv;
             }
@@ -397,7 +400,12 @@ void operate(const SessionRef& s, Op op, std::int64_t arg, std::function<void(bo
     const bool refused =
         s->closed || op == Op::other || has(s->refused) || (op == Op::seek && !s->seekable);
     const auto now = Clock::now();
-    if (!refused) {
+    const bool lost = !refused && s->lose > 0;
+    if (lost) {
+        --s->lose;
+        logLine(st, s->id, name + " lost");
+    }
+    if (!refused && !lost) {
         scheduler().at(now + std::chrono::milliseconds(s->lagMs), [s, op, arg] {
             State& st2 = state();
             const std::lock_guard lock2(st2.mutex);

@@ -14,6 +14,8 @@
 //                                  refuse=OP,OP (completed with false, no effect)
 //                                  hang=OP,OP (never completed, no effect); OPs: play pause
 //                                  toggle next previous stop seek, or all; "-" for none
+//                                  lose=N (the next N operations say true and do nothing,
+//                                  as a player that drops a command)
 //   current ID|none                the session the system calls current
 //   close ID                       the session closes: status Closed, gone from the list
 //   request delay=MS | hang=1      how the manager's RequestAsync answers (default at once)

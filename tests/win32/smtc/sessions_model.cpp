@@ -28,6 +28,7 @@ struct Session {
     int lagMs = 0;
     std::set<std::string> refused;
     std::set<std::string> hung;
+    std::set<std::string> silent;
     int lose = 0;  // the next this many operations say true and do nothing
     bool closed = false;
     int track = 0;
@@ -341,6 +342,8 @@ std::string command(const std::string& line) {
                 s->refused = parseOps(v);
             } else if (k == "hang") {
                 s->hung = parseOps(v);
+            } else if (k == "silent") {
+                s->silent = parseOps(v);
             } else if (k == "lose") {
                 s->lose = std::atoi(v.c_str());
             } else {
@@ -395,6 +398,16 @@ void operate(const SessionRef& s, Op op, std::int64_t arg, std::function<void(bo
     };
     if (has(s->hung)) {
         logLine(st, s->id, name + " hangs");
+        return;
+    }
+    if (has(s->silent) && !s->closed) {
+        // Done, but never said so: its effect shows, its completion never comes.
+        logLine(st, s->id, name + " hangs");
+        scheduler().at(Clock::now() + std::chrono::milliseconds(s->lagMs), [s, op, arg] {
+            State& st2 = state();
+            const std::lock_guard lock2(st2.mutex);
+            apply(st2, *s, op, arg);
+        });
         return;
     }
     const bool refused =

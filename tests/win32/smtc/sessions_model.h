@@ -14,6 +14,7 @@
 //                                  refuse=OP,OP (completed with false, no effect)
 //                                  hang=OP,OP (never completed, no effect); OPs: play pause
 //                                  toggle next previous stop seek, or all; "-" for none
+//                                  silent=OP,OP (done, but never completed)
 //                                  lose=N (the next N operations say true and do nothing,
 //                                  as a player that drops a command)
 //   current ID|none                the session the system calls current

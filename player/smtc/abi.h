@@ -200,6 +200,12 @@ inline constexpr GUID IID_AsyncManager = toGuid(iid::asyncOperationManager.iid);
 inline constexpr GUID IID_AsyncManagerCompletedHandler =
     toGuid(iid::asyncOperationCompletedHandlerManager.iid);
 inline constexpr GUID IID_SessionList = toGuid(iid::vectorViewSession.iid);
-// IAsyncInfo, IInspectable, IUnknown, IAgileObject: Windows' own headers have them.
+// Windows' own, here so that nothing links against an import library for them.
+inline constexpr GUID IID_Unknown = {
+    0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr GUID IID_AsyncInfo = {
+    0x00000036, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr GUID IID_AgileObject = {
+    0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
 
 }  // namespace seatrush::player::smtc::abi

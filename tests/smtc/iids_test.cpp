@@ -16,10 +16,11 @@ namespace {
 
 std::string text(const Iid& i) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  static_cast<unsigned>(i.data1), i.data2, i.data3, i.data4[0], i.data4[1],
-                  i.data4[2], i.data4[3], i.data4[4], i.data4[5], i.data4[6], i.data4[7]);
-    return buffer;
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                      static_cast<unsigned>(i.data1), i.data2, i.data3, i.data4[0], i.data4[1],
+                      i.data4[2], i.data4[3], i.data4[4], i.data4[5], i.data4[6], i.data4[7]);
+    return std::string(buffer, n == 36 ? 36 : 0);
 }
 
 Iid parameterizedIid(std::string_view signature) {
@@ -39,7 +40,10 @@ Iid parameterizedIid(std::string_view signature) {
 }
 
 std::string braced(const Iid& i) {
-    return "{" + text(i) + "}";
+    char buffer[40];
+    const std::string inner = text(i);
+    std::snprintf(buffer, sizeof buffer, "{%s}", inner.c_str());
+    return buffer;
 }
 std::string pinterface(const Iid& generic, std::string_view argument) {
     return "pinterface(" + braced(generic) + ";" + std::string(argument) + ")";

@@ -1,0 +1,91 @@
+#include "manager.h"
+
+#include "async_wait.h"
+#include "winrt_session.h"
+
+namespace seatrush::player::smtc {
+
+namespace {
+
+// More sessions than this are not all looked at: the first ones listed are.
+constexpr UINT32 kMostSessions = 64;
+
+Ref<IUnknown> identity(IUnknown* object) {
+    Ref<IUnknown> id;
+    if (object != nullptr) {
+        object->QueryInterface(abi::IID_Unknown, id.putVoid());
+    }
+    return id;
+}
+
+}  // namespace
+
+void SessionManager::request() {
+    if (absent_ || requested_) {
+        return;
+    }
+    if (!statics_ &&
+        FAILED(activationFactory(combase_, kSessionManagerClass, abi::IID_SessionManagerStatics,
+                                 statics_.putVoid()))) {
+        absent_ = true;  // stock Wine, or a Windows before 1809
+        statics_ = {};
+        return;
+    }
+    if (FAILED(statics_->RequestAsync(requested_.put()))) {
+        requested_ = {};
+    }
+}
+
+void SessionManager::takeRequested(Clock::time_point until) {
+    if (!requested_) {
+        return;
+    }
+    Ref<abi::IGlobalSystemMediaTransportControlsSessionManager> fresh;
+    const Completion c = manager_ ? poll(requested_.get(), fresh.put())
+                                  : await(requested_.get(), until, fresh.put());
+    if (c == Completion::timedOut) {
+        return;  // still on its way: the manager there is serves meanwhile
+    }
+    requested_ = {};
+    if (c == Completion::completed && fresh) {
+        manager_ = std::move(fresh);
+    }
+}
+
+std::vector<SessionManager::Found> SessionManager::sessions(Clock::time_point until) {
+    std::vector<Found> found;
+    if (!manager_) {
+        request();
+    }
+    takeRequested(until);
+    if (!manager_) {
+        return found;
+    }
+    Ref<abi::ISessionList> list;
+    UINT32 size = 0;
+    const HRESULT hr = manager_->GetSessions(list.put());
+    if (FAILED(hr) || !list || FAILED(list->get_Size(&size))) {
+        if (isGone(hr)) {
+            manager_ = {};  // the service went away: ask for a new one next time
+            request();
+        }
+        return found;
+    }
+    Ref<abi::IGlobalSystemMediaTransportControlsSession> current;
+    if (FAILED(manager_->GetCurrentSession(current.put()))) {
+        current = {};
+    }
+    const Ref<IUnknown> currentId = identity(current.get());
+    for (UINT32 i = 0; i < size && i < kMostSessions; ++i) {
+        Found f;
+        if (FAILED(list->GetAt(i, f.session.put())) || !f.session) {
+            continue;
+        }
+        f.seen.current = currentId && identity(f.session.get()).get() == currentId.get();
+        f.seen.status = WinrtSession(f.session).status();
+        found.push_back(std::move(f));
+    }
+    return found;
+}
+
+}  // namespace seatrush::player::smtc

@@ -1,0 +1,41 @@
+#pragma once
+// The system's media-session manager: asked for once the worker starts and afresh after every
+// game (so that a manager that stops noticing new sessions costs no game its player), and
+// listed at every choice. Called on the transport's worker thread only.
+
+#include <vector>
+
+#include "abi.h"
+#include "choice.h"
+#include "com_ref.h"
+#include "combase.h"
+
+namespace seatrush::player::smtc {
+
+class SessionManager {
+  public:
+    struct Found {
+        Ref<abi::IGlobalSystemMediaTransportControlsSession> session;
+        SessionSeen seen;
+    };
+
+    explicit SessionManager(const Combase& combase) : combase_(combase) {}
+
+    // Asks for a manager without waiting for it; the one there is stays until the new one
+    // comes. Nothing happens where the system has no media sessions.
+    void request();
+    // The sessions now, each with its status and whether it is the system's current one.
+    // Waits for a manager asked for only when there is none yet.
+    std::vector<Found> sessions(Clock::time_point until);
+
+  private:
+    void takeRequested(Clock::time_point until);
+
+    const Combase& combase_;
+    bool absent_ = false;  // the class is not there: no sessions on this system
+    Ref<abi::IGlobalSystemMediaTransportControlsSessionManagerStatics> statics_;
+    Ref<abi::IAsyncManager> requested_;
+    Ref<abi::IGlobalSystemMediaTransportControlsSessionManager> manager_;
+};
+
+}  // namespace seatrush::player::smtc

@@ -27,7 +27,9 @@ using seatrush::player::MusicIntent;
 using Clock = std::chrono::steady_clock;
 namespace smtc = seatrush::player::smtc;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Figures {
     double median;
@@ -51,8 +53,8 @@ int main(int argc, char** argv) {
     try {
         standin_sessions::Registration registration;
         standin_sessions::InProcess sessions;
-        sessions.script({"reset", "session bench status=Playing seek=1 delay=0 lag=0",
-                         "current bench"});
+        sessions.script(
+            {"reset", "session bench status=Playing seek=1 delay=0 lag=0", "current bench"});
         standin::StandIn window("bench");
 
         // A game's pause words, alternately pausing and resuming: each one's call, its

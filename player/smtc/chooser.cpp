@@ -46,21 +46,11 @@ void ChoosingPlayer::perform(Command command) {
     }
 }
 
-// Within a game the choice holds, except that nothing chosen is looked for again (a player
-// started mid-game is reached from its next word, as ever), and so is a session that has gone.
+// Within a game the choice holds to its end, also when a session closes (the game does not
+// wander off to another player mid-game); only nothing found is looked for again, so that a
+// player started mid-game is reached from its next word, as ever.
 bool ChoosingPlayer::chooseAgain() {
-    if (!held_) {
-        return true;
-    }
-    switch (held_->kind) {
-        case Choice::Kind::nothing:
-            return true;
-        case Choice::Kind::session:
-            return sessions_.sessionLost();
-        case Choice::Kind::winamp:
-            return false;
-    }
-    return true;
+    return !held_ || held_->kind == Choice::Kind::nothing;
 }
 
 Choice ChoosingPlayer::choose(Clock::time_point until) {

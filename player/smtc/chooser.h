@@ -27,7 +27,6 @@ class SessionSource {
     virtual ~SessionSource() = default;
     virtual Choice choose(WinampAnswer winamp, Clock::time_point until) = 0;
     virtual void perform(Command command, const MusicIntent& intent, Clock::time_point until) = 0;
-    virtual bool sessionLost() = 0;
     virtual void release() = 0;
 };
 

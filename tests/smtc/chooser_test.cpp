@@ -39,7 +39,6 @@ struct FakeSessions final : SessionSource {
     Clock::duration chooseTakes = 0ms;  // each choice's
     int chosen = 0;
     int released = 0;
-    bool lost = false;
     struct Word {
         Command command;
         bool wantsPlaying;
@@ -50,7 +49,6 @@ struct FakeSessions final : SessionSource {
 
     Choice choose(WinampAnswer winamp, Clock::time_point) override {
         ++chosen;
-        lost = false;
         timing.sleep(chooseTakes);
         return chooseMusic(winamp, present);
     }
@@ -58,7 +56,6 @@ struct FakeSessions final : SessionSource {
         words.push_back({c, intent.wantsPlaying(), until - wordBegan});
         timing.sleep(takes);
     }
-    bool sessionLost() override { return lost; }
     void release() override { ++released; }
 };
 
@@ -119,13 +116,18 @@ TEST_F(Chooser, NothingFoundIsLookedForAgainAtEveryWord) {
     EXPECT_EQ(winamp.asked, 3) << "once found, it is held";
 }
 
-TEST_F(Chooser, ASessionThatHasGoneIsChosenAgain) {
+// A game does not wander off to another player mid-game: its words go to its choice (which
+// drops them once that session has closed), and the next game chooses afresh.
+TEST_F(Chooser, TheChoiceHoldsToTheGamesEndAndTheNextGameChoosesAfresh) {
     sessions.present = {{Status::playing, true}};
     start();
-    sessions.lost = true;
+    sessions.present = {{Status::closed, false}, {Status::playing, true}};
     word(Command::pause);
+    EXPECT_EQ(sessions.chosen, 1);
+    player.gameEnds();
+    start();
     EXPECT_EQ(sessions.chosen, 2);
-    EXPECT_EQ(sessions.words.size(), 3u);
+    EXPECT_EQ(sessions.words.size(), 5u);
 }
 
 TEST_F(Chooser, OutsideAGameEveryWordChooses) {

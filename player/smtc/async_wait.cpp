@@ -84,13 +84,6 @@ AsyncStatus statusOf(IInspectable* operation) {
     return status;
 }
 
-void cancel(IInspectable* operation) {
-    Ref<IAsyncInfo> info;
-    if (SUCCEEDED(operation->QueryInterface(abi::IID_AsyncInfo, info.putVoid()))) {
-        info->Cancel();
-    }
-}
-
 template <class Result>
 Completion finish(abi::IAsyncOperation<Result>* operation, AsyncStatus status, Result* result) {
     if (status != Completed) {
@@ -122,9 +115,6 @@ Completion awaitOperation(abi::IAsyncOperation<Result>* operation, Clock::time_p
         }
     }
     handler->Release();
-    if (status == Started) {
-        cancel(operation);
-    }
     return finish(operation, status, result);
 }
 

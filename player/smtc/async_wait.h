@@ -12,8 +12,9 @@ namespace seatrush::player::smtc {
 enum class Completion { completed, failed, timedOut };
 
 // Waits for `operation` until `until`; on completion, its result goes to `result` (a
-// reference the caller then owns, for interface results). An operation that times out is
-// cancelled and let go: its late completion reaches a handler nobody waits for.
+// reference the caller then owns, for interface results). An operation that times out is let
+// go, not cancelled: a play that comes late still plays (a word's last resend is let go at
+// once), and its completion reaches a handler nobody waits for.
 Completion await(abi::IAsyncBoolean* operation, Clock::time_point until, boolean* result);
 Completion await(abi::IAsyncManager* operation, Clock::time_point until,
                  abi::IGlobalSystemMediaTransportControlsSessionManager** result);

@@ -43,7 +43,6 @@ struct Handoff {
     std::uint64_t answered = 0;  // the last serial done
     Choice choice;               // the answer to the choose of serial `chosen`
     std::uint64_t chosen = 0;
-    bool sessionLost = false;  // the held session has gone since the last choose
 };
 
 }  // namespace seatrush::player::smtc

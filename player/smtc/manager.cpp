@@ -21,9 +21,11 @@ Ref<IUnknown> identity(IUnknown* object) {
 }  // namespace
 
 void SessionManager::request() {
-    if (absent_ || requested_) {
+    if (absent_ || (requested_ && !waitedOut_)) {
         return;
     }
+    requested_ = {};
+    waitedOut_ = false;
     if (!statics_ &&
         FAILED(activationFactory(combase_, kSessionManagerClass, abi::IID_SessionManagerStatics,
                                  statics_.putVoid()))) {
@@ -41,12 +43,17 @@ void SessionManager::takeRequested(Clock::time_point until) {
         return;
     }
     Ref<abi::IGlobalSystemMediaTransportControlsSessionManager> fresh;
-    const Completion c = manager_ ? poll(requested_.get(), fresh.put())
-                                  : await(requested_.get(), until, fresh.put());
+    // Without a manager the first choice waits for it; a request that never completes costs
+    // that one wait, and the next game's request replaces it.
+    const bool wait = !manager_ && !waitedOut_;
+    const Completion c =
+        wait ? await(requested_.get(), until, fresh.put()) : poll(requested_.get(), fresh.put());
     if (c == Completion::timedOut) {
+        waitedOut_ = waitedOut_ || wait;
         return;  // still on its way: the manager there is serves meanwhile
     }
     requested_ = {};
+    waitedOut_ = false;
     if (c == Completion::completed && fresh) {
         manager_ = std::move(fresh);
     }
@@ -54,7 +61,7 @@ void SessionManager::takeRequested(Clock::time_point until) {
 
 std::vector<SessionManager::Found> SessionManager::sessions(Clock::time_point until) {
     std::vector<Found> found;
-    if (!manager_) {
+    if (!manager_ && !requested_) {
         request();
     }
     takeRequested(until);

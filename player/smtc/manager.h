@@ -22,7 +22,8 @@ class SessionManager {
     explicit SessionManager(const Combase& combase) : combase_(combase) {}
 
     // Asks for a manager without waiting for it; the one there is stays until the new one
-    // comes. Nothing happens where the system has no media sessions.
+    // comes. A request still open is kept, unless it was already waited for in vain: then it
+    // is given up for a new one. Nothing happens where the system has no media sessions.
     void request();
     // The sessions now, each with its status and whether it is the system's current one.
     // Waits for a manager asked for only when there is none yet.
@@ -35,6 +36,7 @@ class SessionManager {
     bool absent_ = false;  // the class is not there: no sessions on this system
     Ref<abi::IGlobalSystemMediaTransportControlsSessionManagerStatics> statics_;
     Ref<abi::IAsyncManager> requested_;
+    bool waitedOut_ = false;  // `requested_` was waited for once, in vain: it is not again
     Ref<abi::IGlobalSystemMediaTransportControlsSessionManager> manager_;
 };
 

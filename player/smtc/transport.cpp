@@ -78,11 +78,6 @@ void SessionTransport::perform(Command command, const MusicIntent& intent,
     wait(serial, until);
 }
 
-bool SessionTransport::sessionLost() {
-    const std::lock_guard lock(handoff_->mutex);
-    return handoff_->sessionLost;
-}
-
 void SessionTransport::release() {
     if (started_) {
         post(Request{.kind = Request::Kind::release});

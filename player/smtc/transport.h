@@ -29,8 +29,6 @@ class SessionTransport {
     Choice choose(WinampAnswer winamp, Clock::time_point until);
     // One word to the held session, done or given up by `until`.
     void perform(Command command, const MusicIntent& intent, Clock::time_point until);
-    // The held session has gone (closed, or its app ended) since the last choice.
-    bool sessionLost();
     // Lets the held session go and asks for a fresh manager for the next game.
     void release();
 

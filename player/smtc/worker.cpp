@@ -64,7 +64,6 @@ class Worker {
         const std::lock_guard lock(handoff_.mutex);
         handoff_.choice = choice;
         handoff_.chosen = r.serial;
-        handoff_.sessionLost = false;
     }
 
     void word(const Request& r) {
@@ -74,9 +73,7 @@ class Worker {
         Word w(*held_, timing_, bounds_, r.until);
         w.perform(r.command, r.intent);
         if (w.sessionGone()) {
-            held_.reset();
-            const std::lock_guard lock(handoff_.mutex);
-            handoff_.sessionLost = true;
+            held_.reset();  // the game's words go nowhere now, until its end
         }
     }
 

@@ -50,6 +50,7 @@ std::uint64_t SessionTransport::post(Request request) {
 bool SessionTransport::wait(std::uint64_t serial, Clock::time_point until) {
     std::unique_lock lock(handoff_->mutex);
     if (handoff_->running != 0 && handoff_->running < serial &&
+        handoff_->runningUntil != Clock::time_point{} &&
         handoff_->runningUntil + bounds_.call < Clock::now()) {
         return false;
     }

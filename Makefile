@@ -64,7 +64,7 @@ fuzz:
 	skin/fuzz/run-fuzz $(FUZZ_BUILD)/picture_fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD)/run
 
 format:
-	find app game skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app game player skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

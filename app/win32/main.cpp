@@ -6,11 +6,11 @@
 #include <exception>
 #include <memory>
 
-#include "channel.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "player.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
@@ -57,14 +57,14 @@ int run(HINSTANCE instance, int showCommand) {
     // The countdown's stand-in face travels inside the program and answers to its name.
     fonts.addEmbedded(skin::countdownFont(), ui::countdownFont().fallback);
 
-    const std::unique_ptr<PlayerChannel> channel = makePlatformChannel();
+    const std::unique_ptr<player::Player> player = player::makePlatformPlayer();
     const HICON icon = loadIcon(instance, GetSystemMetrics(SM_CXICON));
     const HICON smallIcon = loadIcon(instance, GetSystemMetrics(SM_CXSMICON));
     const ui::Rect bounds = ui::kForm1Bounds;
     // The taskbar button and Alt+Tab show the application's title.
     ui::win32::Win32Window window(instance, bounds, ui::win32::widen(ui::kApplicationTitle), icon,
                                   smallIcon, fonts);
-    ui::TForm1 form(window, skin, *channel);
+    ui::TForm1 form(window, skin, *player);
     const Attached attached(window, form);
     window.show(showCommand);
 

@@ -1,4 +1,4 @@
-// The Windows driver, a real 1000 ms timer and the real channel, against a stand-in player for
+// The Windows driver, a real 1000 ms timer and the real player, against a stand-in player for
 // one whole cycle of the game, and the tick source's rules seen in the driver's own output.
 // Usage: driver_cycle_test.exe <seatrush-driver.exe>
 

@@ -1,11 +1,13 @@
-// Seatrush on Windows: the main window on the native Win32 host, the player reached through its
-// "Winamp v1.x" window. Everything the program needs is inside this one file.
+// Seatrush on Windows: the main window on the native Win32 host, the player reached through a
+// "Winamp v1.x" window or the system's media sessions. Everything the program needs is inside
+// this one file.
 #include <objbase.h>
 #include <windows.h>
 
 #include <exception>
 #include <memory>
 
+#include "deferredplayer.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "mainform_unit.h"
@@ -57,16 +59,19 @@ int run(HINSTANCE instance, int showCommand) {
     // The countdown's stand-in face travels inside the program and answers to its name.
     fonts.addEmbedded(skin::countdownFont(), ui::countdownFont().fallback);
 
-    const std::unique_ptr<player::Player> player = player::makePlatformPlayer();
+    // Made once the window has been painted: the media sessions (a thread of their own, WinRT
+    // loaded) are not needed for the first paint.
+    DeferredPlayer player(seatrush::player::makePlatformPlayer);
     const HICON icon = loadIcon(instance, GetSystemMetrics(SM_CXICON));
     const HICON smallIcon = loadIcon(instance, GetSystemMetrics(SM_CXSMICON));
     const ui::Rect bounds = ui::kForm1Bounds;
     // The taskbar button and Alt+Tab show the application's title.
     ui::win32::Win32Window window(instance, bounds, ui::win32::widen(ui::kApplicationTitle), icon,
                                   smallIcon, fonts);
-    ui::TForm1 form(window, skin, *player);
+    ui::TForm1 form(window, skin, player);
     const Attached attached(window, form);
-    window.show(showCommand);
+    window.show(showCommand);  // painted before it returns
+    player.makeNow();
 
     MSG message;
     int exitCode = 0;

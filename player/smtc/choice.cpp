@@ -34,7 +34,7 @@ Choice chooseMusic(WinampAnswer winamp, std::span<const SessionSeen> sessions) {
             firstOf(sessions, [](const SessionSeen& s) { return s.status == Status::playing; })) {
         return session(*i);
     }
-    if (winamp == WinampAnswer::notPlaying) {
+    if (winamp == WinampAnswer::notPlaying || winamp == WinampAnswer::unanswered) {
         return Choice{Choice::Kind::winamp};
     }
     if (const auto i =

@@ -22,7 +22,9 @@ namespace seatrush::player::smtc {
 enum class WinampAnswer {
     absent,      // no "Winamp v1.x" window
     playing,     // its status query answered 1
-    notPlaying,  // it answered something else, or not within the bound
+    notPlaying,  // it answered something else
+    unanswered,  // it did not answer within the bound: there, but as a player that is not
+                 // playing, and its command for this word is not sent (it would only wait again)
 };
 
 struct SessionSeen {

@@ -25,8 +25,11 @@ void ChoosingPlayer::perform(Command command) {
     if (inGame_ && now < startEnds_) {
         ends = std::min(ends, startEnds_);
     }
+    bool windowUnanswered = false;
     if (chooseAgain()) {
-        held_ = choose(ends);
+        const WinampAnswer winamp = winamp_.ask();
+        windowUnanswered = winamp == WinampAnswer::unanswered;
+        held_ = choose(winamp, ends);
     }
     const Choice music = *held_;
     if (!inGame_) {
@@ -34,7 +37,9 @@ void ChoosingPlayer::perform(Command command) {
     }
     switch (music.kind) {
         case Choice::Kind::winamp:
-            winamp_.perform(command);
+            if (!windowUnanswered) {  // one bound per word at most, as ever
+                winamp_.perform(command);
+            }
             break;
         case Choice::Kind::session:
             if (timing_.now() < ends) {
@@ -53,8 +58,7 @@ bool ChoosingPlayer::chooseAgain() {
     return !held_ || held_->kind == Choice::Kind::nothing;
 }
 
-Choice ChoosingPlayer::choose(Clock::time_point until) {
-    const WinampAnswer winamp = winamp_.ask();
+Choice ChoosingPlayer::choose(WinampAnswer winamp, Clock::time_point until) {
     if (winamp == WinampAnswer::playing || timing_.now() >= until) {
         return chooseMusic(winamp, {});
     }

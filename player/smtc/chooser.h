@@ -16,7 +16,7 @@ namespace seatrush::player::smtc {
 class WinampSource {
   public:
     virtual ~WinampSource() = default;
-    // Its status query, with the commands' bound.
+    // Its status query, with the commands' bound (choice.h).
     virtual WinampAnswer ask() = 0;
     virtual void perform(Command command) = 0;
 };
@@ -41,7 +41,7 @@ class ChoosingPlayer final : public Player {
     void perform(Command command) override;
 
   private:
-    Choice choose(Clock::time_point until);
+    Choice choose(WinampAnswer winamp, Clock::time_point until);
     bool chooseAgain();
 
     WinampSource& winamp_;

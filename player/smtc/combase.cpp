@@ -29,7 +29,8 @@ const Combase* loadCombase() {
                  resolve(module, "RoUninitialize", combase.roUninitialize) &&
                  resolve(module, "RoGetActivationFactory", combase.roGetActivationFactory) &&
                  resolve(module, "WindowsCreateString", combase.windowsCreateString) &&
-                 resolve(module, "WindowsDeleteString", combase.windowsDeleteString);
+                 resolve(module, "WindowsDeleteString", combase.windowsDeleteString) &&
+                 resolve(module, "WindowsGetStringRawBuffer", combase.windowsGetStringRawBuffer);
     });
     return loaded ? &combase : nullptr;
 }

@@ -15,6 +15,7 @@ struct Combase {
     HRESULT(WINAPI* roGetActivationFactory)(HSTRING classId, REFIID iid, void** factory);
     HRESULT(WINAPI* windowsCreateString)(PCWSTR text, UINT32 length, HSTRING* string);
     HRESULT(WINAPI* windowsDeleteString)(HSTRING string);
+    PCWSTR(WINAPI* windowsGetStringRawBuffer)(HSTRING string, UINT32* length);
 };
 
 // combase's entry points, or null when it or one of them is missing. Loaded once per process

@@ -17,7 +17,8 @@ namespace seatrush::player::smtc {
 
 struct Request {
     enum class Kind {
-        manager,  // ask for a fresh session manager, without waiting for it
+        manager,  // ask for the session manager, without waiting for it
+        renew,    // ask for a fresh one at the next choice
         choose,   // choose the music (given what the "Winamp v1.x" window said); hold a session
         word,     // one word to the held session
         release,  // let the held session go
@@ -37,7 +38,8 @@ struct Handoff {
     bool quit = false;   // the worker ends once it sees it
     bool ended = false;  // the worker has ended
 
-    // The request the worker runs now (0 for none), and when its time was up.
+    // The request the worker runs now (0 for none), and when its time is up (none for the
+    // untimed kinds).
     std::uint64_t running = 0;
     Clock::time_point runningUntil{};
     std::uint64_t answered = 0;  // the last serial done

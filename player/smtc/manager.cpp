@@ -1,5 +1,8 @@
 #include "manager.h"
 
+#include <string>
+#include <utility>
+
 #include "async_wait.h"
 #include "winrt_session.h"
 
@@ -9,6 +12,21 @@ namespace {
 
 // More sessions than this are not all looked at: the first ones listed are.
 constexpr UINT32 kMostSessions = 64;
+
+// The app a session belongs to (its AppUserModelID), empty when it cannot be read.
+std::wstring appOf(const Combase& combase, abi::IGlobalSystemMediaTransportControlsSession* s) {
+    HSTRING id = nullptr;
+    std::wstring text;
+    if (s != nullptr && SUCCEEDED(s->get_SourceAppUserModelId(&id)) && id != nullptr) {
+        UINT32 length = 0;
+        const PCWSTR raw = combase.windowsGetStringRawBuffer(id, &length);
+        if (raw != nullptr) {
+            text.assign(raw, length);
+        }
+        combase.windowsDeleteString(id);
+    }
+    return text;
+}
 
 Ref<IUnknown> identity(IUnknown* object) {
     Ref<IUnknown> id;
@@ -21,7 +39,7 @@ Ref<IUnknown> identity(IUnknown* object) {
 }  // namespace
 
 void SessionManager::request() {
-    if (absent_ || (requested_ && !waitedOut_)) {
+    if (absent_) {
         return;
     }
     requested_ = {};
@@ -61,7 +79,7 @@ void SessionManager::takeRequested(Clock::time_point until) {
 
 std::vector<SessionManager::Found> SessionManager::sessions(Clock::time_point until) {
     std::vector<Found> found;
-    if (!manager_ && !requested_) {
+    if (std::exchange(renewDue_, false) || (!manager_ && !requested_)) {
         request();
     }
     takeRequested(until);
@@ -82,15 +100,32 @@ std::vector<SessionManager::Found> SessionManager::sessions(Clock::time_point un
     if (FAILED(manager_->GetCurrentSession(current.put()))) {
         current = {};
     }
+    // The current session may come as an object of its own: it is known by its identity, else
+    // by its app. Of several sessions of one app, the first listed counts as the current.
     const Ref<IUnknown> currentId = identity(current.get());
+    const std::wstring currentApp = appOf(combase_, current.get());
+    bool currentSeen = false;
     for (UINT32 i = 0; i < size && i < kMostSessions; ++i) {
         Found f;
         if (FAILED(list->GetAt(i, f.session.put())) || !f.session) {
             continue;
         }
         f.seen.current = currentId && identity(f.session.get()).get() == currentId.get();
-        f.seen.status = WinrtSession(f.session).status();
         found.push_back(std::move(f));
+    }
+    for (Found& f : found) {
+        currentSeen = currentSeen || f.seen.current;
+    }
+    if (!currentSeen && !currentApp.empty()) {
+        for (Found& f : found) {
+            if (appOf(combase_, f.session.get()) == currentApp) {
+                f.seen.current = true;
+                break;
+            }
+        }
+    }
+    for (Found& f : found) {
+        f.seen.status = WinrtSession(f.session).status();
     }
     return found;
 }

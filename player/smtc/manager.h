@@ -22,11 +22,14 @@ class SessionManager {
     explicit SessionManager(const Combase& combase) : combase_(combase) {}
 
     // Asks for a manager without waiting for it; the one there is stays until the new one
-    // comes. A request still open is kept, unless it was already waited for in vain: then it
-    // is given up for a new one. Nothing happens where the system has no media sessions.
+    // comes. Nothing happens where the system has no media sessions.
     void request();
+    // The next listing asks for a fresh manager first (after a game: a manager that stopped
+    // noticing new sessions must not cost the next game its player). A request that never
+    // completed is given up for the fresh one then.
+    void renew() { renewDue_ = true; }
     // The sessions now, each with its status and whether it is the system's current one.
-    // Waits for a manager asked for only when there is none yet.
+    // Waits for a manager asked for only when there is none yet, and for one request once.
     std::vector<Found> sessions(Clock::time_point until);
 
   private:
@@ -37,6 +40,7 @@ class SessionManager {
     Ref<abi::IGlobalSystemMediaTransportControlsSessionManagerStatics> statics_;
     Ref<abi::IAsyncManager> requested_;
     bool waitedOut_ = false;  // `requested_` was waited for once, in vain: it is not again
+    bool renewDue_ = false;
     Ref<abi::IGlobalSystemMediaTransportControlsSessionManager> manager_;
 };
 

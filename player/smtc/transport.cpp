@@ -82,7 +82,7 @@ void SessionTransport::perform(Command command, const MusicIntent& intent,
 void SessionTransport::release() {
     if (started_) {
         post(Request{.kind = Request::Kind::release});
-        post(Request{.kind = Request::Kind::manager});
+        post(Request{.kind = Request::Kind::renew});
     }
 }
 

@@ -33,6 +33,11 @@ class Worker {
                     manager_->request();
                 }
                 break;
+            case Request::Kind::renew:
+                if (manager_) {
+                    manager_->renew();
+                }
+                break;
             case Request::Kind::choose:
                 choose(r);
                 break;

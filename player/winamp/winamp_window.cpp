@@ -59,6 +59,21 @@ bool WinampWindow::send(std::uint16_t commandId) {
     return true;
 }
 
+std::optional<LRESULT> WinampWindow::askStatus() {
+    constexpr LPARAM kIsPlaying = 104;  // IPC_ISPLAYING
+    if (window_ == nullptr) {
+        return std::nullopt;
+    }
+    DWORD_PTR reply = 0;
+    // Sent as the commands are (see send()).
+    if (SendMessageTimeoutA(window_, WM_USER, 0, kIsPlaying, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                            kReplyBoundMs, &reply) == 0) {
+        window_ = nullptr;
+        return std::nullopt;
+    }
+    return static_cast<LRESULT>(reply);
+}
+
 bool WinampWindow::perform(Command command) {
     const Message message = messageFor(command);
     for (int i = 0; i < message.times; ++i) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "player.h"
 
@@ -21,6 +22,10 @@ inline constexpr const char* kWindowClass = "Winamp v1.x";
 // a second at worst.
 inline constexpr UINT kReplyBoundMs = 250;
 
+// The player's answer to its status query (IPC_ISPLAYING) while it plays; 3 is paused, 0 is
+// stopped, and a player that does not know the query answers 0 too.
+inline constexpr LRESULT kStatusPlaying = 1;
+
 class WinampWindow {
   public:
     // The window the system's lookup yields now, or none.
@@ -35,6 +40,11 @@ class WinampWindow {
     // it within the bound. One that missed the bound (or whose window has gone) counts as absent
     // from then on: nothing more is sent through this object, so it costs one bound at most.
     bool send(std::uint16_t commandId);
+
+    // Asks the player's status: WM_USER with 0 in wParam and IPC_ISPLAYING (104) in lParam,
+    // with the commands' bound. Nothing when there is no window or it did not answer in time
+    // (it then counts as absent, as after a command).
+    std::optional<LRESULT> askStatus();
 
     // The command's messages, one after the other (a volume command sends three). Returns
     // whether all of them were handled; with no window, nothing is sent.

@@ -106,6 +106,17 @@ TEST_F(Chooser, AWinampWindowThatPlaysIsTheMusicAndTheSessionsAreNotAsked) {
     EXPECT_EQ(winamp.received, (std::vector<Command>{Command::stop, Command::play, Command::stop}));
 }
 
+// A hung window costs one bound per word, as ever: after its status query went unanswered, the
+// word's command is not sent to it (it would only wait once more).
+TEST_F(Chooser, AWindowThatDoesNotAnswerGetsNoCommandInThatWord) {
+    winamp.answer = WinampAnswer::unanswered;
+    word(Command::pause);  // outside a game: asked, and not sent
+    EXPECT_TRUE(winamp.received.empty());
+    start();  // the stop chooses (asked, not sent); the play goes to the window held
+    EXPECT_EQ(winamp.received, (std::vector<Command>{Command::play}));
+    EXPECT_EQ(winamp.asked, 2);
+}
+
 TEST_F(Chooser, NothingFoundIsLookedForAgainAtEveryWord) {
     start();
     EXPECT_TRUE(sessions.words.empty());

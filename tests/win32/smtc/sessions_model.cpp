@@ -44,9 +44,10 @@ class Scheduler {
     void at(Clock::time_point when, std::function<void()> task) {
         {
             const std::lock_guard lock(mutex_);
-            if (!thread_.joinable()) {
-                thread_ = std::thread([this] { run(); });
-                thread_.detach();  // lives as long as the process: the DLL is never unloaded
+            if (!running_) {
+                running_ = true;
+                // Lives as long as the process: the DLL is never unloaded.
+                std::thread([this] { run(); }).detach();
             }
             tasks_.emplace(when, std::move(task));
         }
@@ -77,7 +78,7 @@ class Scheduler {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::multimap<Clock::time_point, std::function<void()>> tasks_;
-    std::thread thread_;
+    bool running_ = false;
 };
 
 struct State {

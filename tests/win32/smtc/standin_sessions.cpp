@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -444,6 +445,20 @@ class Session final : public Com<Session, IGlobalSystemMediaTransportControlsSes
     const std::string id_;
 };
 
+// One object per session, as the system has it: the current session and the same session in
+// the list are one object. Holds a reference to each for as long as the DLL is loaded.
+Session* objectOf(const model::SessionRef& s) {
+    static std::mutex mutex;
+    static auto* objects = new std::map<model::Session*, std::pair<model::SessionRef, Session*>>;
+    const std::lock_guard lock(mutex);
+    auto& entry = (*objects)[s.get()];
+    if (entry.second == nullptr) {
+        entry = {s, new Session(s)};
+    }
+    entry.second->AddRef();
+    return entry.second;
+}
+
 class SessionList final : public Com<SessionList, abi::ISessionList> {
   public:
     static constexpr const wchar_t* kName =
@@ -451,7 +466,7 @@ class SessionList final : public Com<SessionList, abi::ISessionList> {
         L"GlobalSystemMediaTransportControlsSession>";
     explicit SessionList(const std::vector<model::SessionRef>& all) {
         for (const auto& s : all) {
-            items_.push_back(new Session(s));
+            items_.push_back(objectOf(s));
         }
     }
     void* cast(REFIID iid) { return common(iid) || iid == abi::IID_SessionList ? this : nullptr; }
@@ -515,7 +530,7 @@ class Manager final : public Com<Manager, abi::IGlobalSystemMediaTransportContro
     HRESULT STDMETHODCALLTYPE
     GetCurrentSession(IGlobalSystemMediaTransportControlsSession** result) override {
         const model::SessionRef s = model::current();
-        *result = s ? new Session(s) : nullptr;
+        *result = s ? objectOf(s) : nullptr;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetSessions(abi::ISessionList** result) override {

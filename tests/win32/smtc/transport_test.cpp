@@ -380,16 +380,17 @@ TEST_P(Hung, AWordCostsItsBoundOnceAndTheNextWordStillCounts) {
         figures += std::string(", ") + nameOf(w) + " " + std::to_string(ms) + " ms";
         EXPECT_LE(ms, kWordMs + kSlackMs) << nameOf(w) << ": one bound at most";
     }
-    const long long endMs = timed([&] { player->gameEnds(); });
-    figures += ", end " + std::to_string(endMs) + " ms";
-    EXPECT_LE(endMs, kWordMs + kSlackMs);
-    std::printf("| %-30s | %-70s | asked %s |\n", c.name, figures.c_str(),
-                joined(ss::operationsOf(sessions_.log(), "music")).c_str());
+    const std::string asked = joined(ss::operationsOf(sessions_.log(), "music"));
 
-    // The next game asks afresh and finds a healthy session.
+    // The fault clears before the game ends; the next game asks afresh and finds a healthy
+    // session.
     sessions_.run("reset");
     sessions_.run("session music status=Paused");
     sessions_.run("current music");
+    const long long endMs = timed([&] { player->gameEnds(); });
+    figures += ", end " + std::to_string(endMs) + " ms";
+    EXPECT_LE(endMs, kWordMs + kSlackMs);
+    std::printf("| %-30s | %-70s | asked %s |\n", c.name, figures.c_str(), asked.c_str());
     const long long again = start(*player);
     player->gameEnds();
     std::printf("|   then a healthy session: start %lld ms, asked %s, status %d\n", again,

@@ -78,7 +78,7 @@ fuzz:
 	skin/fuzz/run-fuzz $(FUZZ_BUILD)/picture_fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD)/run
 
 format:
-	find app game skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app game player skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD)

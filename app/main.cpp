@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "application.h"
-#include "channel.h"
-#include "deferredchannel.h"
+#include "deferredplayer.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "player.h"
 #include "surface.h"
 #include "systemfonts.h"
 
@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    seatrush::DeferredChannel channel(seatrush::makePlatformChannel);
+    seatrush::DeferredPlayer player(seatrush::player::makePlatformPlayer);
     // One owner for each: the surface, the form on it, and their attachment, which ends first.
     // Every close (the close button, the window manager, the taskbar) ends the loop with 0.
     seatrush::ui::QtSurface surface;
     QObject::connect(&surface, &seatrush::ui::QtSurface::firstPainted, &surface,
-                     [&channel] { channel.makeNow(); });
-    seatrush::ui::TForm1 Form1(surface, std::move(skin), channel);
+                     [&player] { player.makeNow(); });
+    seatrush::ui::TForm1 Form1(surface, std::move(skin), player);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();
     return seatrush::Application::exec();

@@ -113,6 +113,27 @@ wait_window() {
   die "no window came up on $1"
 }
 
+# player_position BUS_ADDRESS: the player's Position in microseconds, or nothing.
+player_position() {
+  DBUS_SESSION_BUS_ADDRESS=$1 timeout 5 gdbus call --session --dest org.mpris.MediaPlayer2.audacious \
+    --object-path /org/mpris/MediaPlayer2 --method org.freedesktop.DBus.Properties.Get \
+    org.mpris.MediaPlayer2.Player Position 2>/dev/null | sed -n 's/.*<\(int64 \)\{0,1\}\(-\{0,1\}[0-9][0-9]*\)>.*/\2/p'
+}
+
+# wait_halted BUS_ADDRESS: until the player stands where "stop" leaves it, halted at the top of
+# its track: Paused, its position under 0.3 s (5 s at most).
+wait_halted() {
+  local at
+  for _ in $(seq 50); do
+    if [ "$(player_status "$1")" = Paused ]; then
+      at=$(player_position "$1")
+      [ -n "$at" ] && [ "$at" -ge 0 ] && [ "$at" -lt 300000 ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_status BUS_ADDRESS STATUS: until the player reports STATUS (5 s at most).
 wait_status() {
   for _ in $(seq 50); do

@@ -35,7 +35,7 @@ class GameEffects {
     // Repaints the whole window at once, before the handler goes on.
     virtual void repaint() = 0;
     // Where a game begins (before the start's first word) and ends (after the stop's word):
-    // passed on to the player channel, which may hold its choice of player in between.
+    // told to the player, which may hold its choice of player in between.
     virtual void gameBegins() {}
     virtual void gameEnds() {}
 };

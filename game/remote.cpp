@@ -2,16 +2,19 @@
 
 namespace seatrush {
 
+std::optional<player::Command> commandFor(std::string_view word) {
+    std::optional<player::Command> found;
+    for (const PlayerWord& entry : kPlayerWords) {
+        if (word == entry.word) {  // whole, byte for byte, case counts
+            found = entry.command;
+        }
+    }
+    return found;
+}
+
 void PlayerRemote::controlwinamp(std::string_view word) {
-    // Afresh on every call and whatever the word: a player started mid-game is found.
-    channel_.lookUp();
-    for (const PlayerCommand& cmd : kPlayerCommands) {
-        if (word != cmd.word) {  // whole, byte for byte, case counts
-            continue;
-        }
-        for (int i = 0; i < cmd.messages; ++i) {
-            channel_.deliver(cmd.id);
-        }
+    if (const std::optional<player::Command> command = commandFor(word)) {
+        player_.perform(*command);
     }
 }
 

@@ -47,8 +47,8 @@ class TForm1::Effects final : public GameEffects {
     // At once, so that the window shows the new state before a command to the player, which may
     // take a while, goes out.
     void repaint() override { form_.host().repaintNow(form_.clientRect()); }
-    void gameBegins() override { form_.channel_.gameBegins(); }
-    void gameEnds() override { form_.channel_.gameEnds(); }
+    void gameBegins() override { form_.remote_.gameBegins(); }
+    void gameEnds() override { form_.remote_.gameEnds(); }
 
   private:
     TForm1& form_;
@@ -68,13 +68,12 @@ TglGraphicButton* makeButton(TForm& form, Rect bounds, skin::ButtonPictures pict
 
 }  // namespace
 
-TForm1::TForm1(WindowHost& host, skin::Skin skin, PlayerChannel& channel, DrawSource* draws,
+TForm1::TForm1(WindowHost& host, skin::Skin skin, player::Player& player, DrawSource* draws,
                CreditLink credit)
     : TForm(host, kForm1Bounds),
       effects_(std::make_unique<Effects>(*this)),
       ownDraws_(draws != nullptr ? nullptr : std::make_unique<ClockSeededDraws>()),
-      channel_(channel),
-      remote_(channel),
+      remote_(player),
       game_(*effects_, draws != nullptr ? *draws : *ownDraws_) {
     setCaption("Seatrush Game");
 

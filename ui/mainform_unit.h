@@ -6,7 +6,6 @@
 #include <memory>
 #include <string_view>
 
-#include "channel.h"
 #include "controller.h"
 #include "form.h"
 #include "graphicbutton.h"
@@ -14,6 +13,7 @@
 #include "image.h"
 #include "label.h"
 #include "picture.h"
+#include "player.h"
 #include "remote.h"
 #include "timer.h"
 #include "wndactimg.h"
@@ -41,7 +41,7 @@ class TForm1 final : public TForm {
     // Creates the window with its controls and the game and runs the creation handler; the host
     // shows it. The controls take over the skin's pictures: a skin moved in is not copied.
     // draws defaults to a clock-seeded generator. Every reference must outlive the window.
-    TForm1(WindowHost& host, skin::Skin skin, PlayerChannel& channel, DrawSource* draws = nullptr,
+    TForm1(WindowHost& host, skin::Skin skin, player::Player& player, DrawSource* draws = nullptr,
            CreditLink credit = defaultCreditLink());
     ~TForm1() override;
 
@@ -80,7 +80,6 @@ class TForm1 final : public TForm {
     std::unique_ptr<TTimer> timer_;
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<DrawSource> ownDraws_;
-    PlayerChannel& channel_;
     PlayerRemote remote_;
     GameController game_;
 };

@@ -1,16 +1,18 @@
-// Seatrush on Windows: the main window on the native Win32 host, the player reached through its
-// "Winamp v1.x" window. Everything the program needs is inside this one file.
+// Seatrush on Windows: the main window on the native Win32 host, the player reached through a
+// "Winamp v1.x" window or the system's media sessions. Everything the program needs is inside
+// this one file.
 #include <objbase.h>
 #include <windows.h>
 
 #include <exception>
 #include <memory>
 
-#include "channel.h"
+#include "deferredplayer.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "player.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
@@ -57,16 +59,22 @@ int run(HINSTANCE instance, int showCommand) {
     // The countdown's stand-in face travels inside the program and answers to its name.
     fonts.addEmbedded(skin::countdownFont(), ui::countdownFont().fallback);
 
-    const std::unique_ptr<PlayerChannel> channel = makePlatformChannel();
+    // Made once the window is on the screen (or at its first use): the media sessions (a thread
+    // of their own, WinRT loaded) are not needed for the first paint.
+    DeferredPlayer player(seatrush::player::makePlatformPlayer);
     const HICON icon = loadIcon(instance, GetSystemMetrics(SM_CXICON));
     const HICON smallIcon = loadIcon(instance, GetSystemMetrics(SM_CXSMICON));
     const ui::Rect bounds = ui::kForm1Bounds;
     // The taskbar button and Alt+Tab show the application's title.
     ui::win32::Win32Window window(instance, bounds, ui::win32::widen(ui::kApplicationTitle), icon,
                                   smallIcon, fonts);
-    ui::TForm1 form(window, skin, *channel);
+    ui::TForm1 form(window, skin, player);
     const Attached attached(window, form);
-    window.show(showCommand);
+    window.show(showCommand);  // painted before it returns
+    // The painted window reaches the display from the message loop (Wine flushes window
+    // surfaces there, a compositor takes its frame): the player is made a moment later.
+    constexpr UINT kPlayerAfterShowMs = 300;
+    UINT_PTR playerTimer = SetTimer(nullptr, 0, kPlayerAfterShowMs, nullptr);
 
     MSG message;
     int exitCode = 0;
@@ -78,6 +86,13 @@ int run(HINSTANCE instance, int showCommand) {
         }
         if (got == -1) {
             break;  // no message queue any more: nothing left to run
+        }
+        if (message.hwnd == nullptr && message.message == WM_TIMER && playerTimer != 0 &&
+            message.wParam == playerTimer) {
+            KillTimer(nullptr, playerTimer);
+            playerTimer = 0;
+            player.makeNow();
+            continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -1,4 +1,4 @@
-// How long one "pause" takes through the Linux channel to a real Audacious, against
+// How long one "pause" takes through the Linux player to a real Audacious, against
 // `playerctl play-pause` doing the same as a shell would (a new process per command).
 //   bench_remote [iterations]        (default 101)
 // Starts its own session bus and Audacious; prints the medians and their ratio. Every command
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "channel.h"
+#include "player.h"
 #include "player_fixture.h"
 #include "remote.h"
 
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto channel = seatrush::makePlatformChannel();
-    seatrush::PlayerRemote remote(*channel);
+    auto music = seatrush::player::makePlatformPlayer();
+    seatrush::PlayerRemote remote(*music);
     auto ours = [&] {
         remote.controlwinamp("pause");
         return true;

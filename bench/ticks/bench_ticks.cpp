@@ -1,5 +1,5 @@
 // The game window's one-second tick, as the program builds it (the application object, the
-// skin, the platform's player channel, TForm1 on the Qt surface), with one watcher added: it
+// skin, the platform's player, TForm1 on the Qt surface), with one watcher added: it
 // prints when each tick of Timer1 has been handled, with the game's phase. Start the game by
 // clicking Start (xdotool); after COUNT ticks in a game it ends.
 //   bench_ticks COUNT
@@ -10,18 +10,18 @@
 #include <memory>
 
 #include "application.h"
-#include "channel.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "player.h"
 #include "surface.h"
 
 int main(int argc, char** argv) {
     seatrush::Application app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const seatrush::skin::Skin skin = seatrush::skin::loadSkin();
-    const std::unique_ptr<seatrush::PlayerChannel> channel = seatrush::makePlatformChannel();
+    const std::unique_ptr<seatrush::player::Player> player = seatrush::player::makePlatformPlayer();
     seatrush::ui::QtSurface surface;
-    seatrush::ui::TForm1 form(surface, skin, *channel);
+    seatrush::ui::TForm1 form(surface, skin, *player);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(form);
 
     const auto t0 = std::chrono::steady_clock::now();

@@ -1,5 +1,5 @@
 // The driver's platform-free part: line splitting and parsing, the timer rules on a raw port,
-// and the printed record of a game against a recording channel.
+// and the printed record of a game against a recording player.
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -22,14 +22,28 @@ class CountingPort final : public seatrush::driver::TimerPort {
     void stopTimer() override { ++stops; }
 };
 
-class RecordingChannel final : public seatrush::PlayerChannel {
+using PlayerCommand = seatrush::player::Command;
+
+class RecordingPlayer final : public seatrush::player::Player {
   public:
-    std::vector<std::uint16_t> ids;
-    QStringList events;  // ids and where games begin and end, in order
-    void lookUp() override {}
-    void deliver(std::uint16_t id) override {
-        ids.push_back(id);
-        events << QString::number(id);
+    std::vector<PlayerCommand> commands;
+    QStringList events;  // commands and where games begin and end, in order
+    void perform(PlayerCommand command) override {
+        commands.push_back(command);
+        switch (command) {
+            case PlayerCommand::stop:
+                events << "stop";
+                break;
+            case PlayerCommand::play:
+                events << "play";
+                break;
+            case PlayerCommand::pause:
+                events << "pause";
+                break;
+            default:
+                events << "other";
+                break;
+        }
     }
     void gameBegins() override { events << "begins"; }
     void gameEnds() override { events << "ends"; }
@@ -45,10 +59,9 @@ class FixedDraws final : public seatrush::DrawSource {
 struct Rig {
     std::ostringstream out, err;
     CountingPort port;
-    RecordingChannel channel;
-    seatrush::PlayerRemote remote{channel};
+    RecordingPlayer player;
     FixedDraws draws;
-    seatrush::driver::Driver driver{out, err, port, remote, draws};
+    seatrush::driver::Driver driver{out, err, port, player, draws};
 
     // The printed lines since the last call, without their time stamps.
     QStringList takeLines() {
@@ -148,7 +161,8 @@ void TestDriverCore::printsAGame() {
                                            "draw 0", "repaint", "send stop", "send play"}));
     QCOMPARE(rig.port.starts, 1);
     QVERIFY(QString::fromStdString(rig.err.str()).contains("ignored input line \"hello\""));
-    QCOMPARE(rig.channel.ids, (std::vector<std::uint16_t>{40047, 40045}));
+    QCOMPARE(rig.player.commands,
+             (std::vector<PlayerCommand>{PlayerCommand::stop, PlayerCommand::play}));
 
     for (int i = 0; i < 9; ++i) {
         rig.driver.tick();
@@ -165,16 +179,17 @@ void TestDriverCore::printsAGame() {
     QCOMPARE(rig.takeLines(), (QStringList{"stop", "timer off", "hide pressed stop", "show start",
                                            "send stop", "countdown hide", "repaint"}));
     QCOMPARE(rig.port.stops, 1);
-    QCOMPARE(rig.channel.ids, (std::vector<std::uint16_t>{40047, 40045, 40046, 40047}));
+    QCOMPARE(rig.player.commands,
+             (std::vector<PlayerCommand>{PlayerCommand::stop, PlayerCommand::play,
+                                         PlayerCommand::pause, PlayerCommand::stop}));
 
-    // The channel hears where the game began (before its first word) and ended (after its
+    // The player hears where the game began (before its first word) and ended (after its
     // last one).
-    QCOMPARE(rig.channel.events,
-             (QStringList{"begins", "40047", "40045", "40046", "40047", "ends"}));
+    QCOMPARE(rig.player.events, (QStringList{"begins", "stop", "play", "pause", "stop", "ends"}));
 
     rig.driver.input("start\n");
     QCOMPARE(rig.port.starts, 2);  // after a stop the timer starts afresh
-    QCOMPARE(rig.channel.events.mid(6), (QStringList{"begins", "40047", "40045"}));
+    QCOMPARE(rig.player.events.mid(6), (QStringList{"begins", "stop", "play"}));
 }
 
 QTEST_APPLESS_MAIN(TestDriverCore)

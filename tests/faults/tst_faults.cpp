@@ -2,7 +2,7 @@
 // bus made here: the player hung (SIGSTOP) or killed and restarted mid-game, the bus itself
 // killed mid-game, no bus at all, and a second player switched on mid-game.
 //
-// The game is the real controller, remote and player channel on the driver's real loop with a
+// The game is the real controller, remote and player on the driver's real loop with a
 // 1000 ms timer (seatrush_fault_host, whose draws are fixed so that a stretch lasts 10 ticks),
 // or the real seatrush-driver where the length of a stretch does not matter. While a fault is
 // on, the test presses Start every quarter second (ignored during a game, but read and printed
@@ -29,15 +29,15 @@
 #include <memory>
 #include <vector>
 
-#include "channel_mpris.h"
+#include "mpris_player.h"
 #include "player_fixture.h"
 
 using namespace seatrush::testsupport;
 
 namespace {
 
-// The longest a delivered command may hold the game up, by the channel's own bound.
-const int kBoundMs = static_cast<int>(seatrush::MprisBounds{}.command.count());
+// The longest a delivered command may hold the game up, by the player's own bound.
+const int kBoundMs = static_cast<int>(seatrush::player::mpris::Bounds{}.command.count());
 // An input or a tick is handled within that bound plus one tick.
 const int kAnswerMs = kBoundMs + 1000;
 // Scheduling noise on a loaded two-core machine, on top of a tick's 1000 ms and the bound.
@@ -312,13 +312,13 @@ void TestFaults::initTestCase() {
     QVERIFY(QFile::exists(host_));
     QVERIFY(QFile::exists(driver_));
     qInfo(
-        "the channel's bound: %d ms; inputs and ticks must be handled within %d "
+        "the player's bound: %d ms; inputs and ticks must be handled within %d "
         "ms",
         kBoundMs, kAnswerMs);
 }
 
 // SIGSTOP keeps the player's name on the bus while it answers nothing: every
-// command to it waits out the channel's bound. The game must not notice beyond
+// command to it waits out the player's bound. The game must not notice beyond
 // that.
 void TestFaults::hungPlayer() {
     PrivateBus bus;

@@ -1,4 +1,4 @@
-// The game's words through the Linux channel to a real Audacious on a private session bus: what
+// The game's words through the Linux player to a real Audacious on a private session bus: what
 // the player itself reports afterwards, and how long a call may take when the player is missing
 // or hung. "stop" halts: Audacious is left Paused at the top of its track (or Stopped, when it
 // was), never sent MPRIS Stop.
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "channel_mpris.h"
+#include "mpris_player.h"
 #include "player_fixture.h"
 #include "remote.h"
 
@@ -20,7 +20,7 @@ using namespace seatrush::testsupport;
 
 namespace {
 
-const MprisBounds kBounds{};
+const player::mpris::Bounds kBounds{};
 const qint64 kCallMs = kBounds.call.count();
 const qint64 kWordMs = kBounds.command.count();
 
@@ -36,12 +36,12 @@ const QString kStopped = QStringLiteral("Stopped");
 // Run in a child started without any session bus: every word, timed, with nothing to say.
 int noBusChild(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    auto channel = makePlatformChannel();
-    PlayerRemote remote(*channel);
+    auto ours = player::makePlatformPlayer();
+    PlayerRemote remote(*ours);
     QElapsedTimer t;
     t.start();
-    for (const PlayerCommand& cmd : kPlayerCommands) {
-        remote.controlwinamp(cmd.word);
+    for (const PlayerWord& w : kPlayerWords) {
+        remote.controlwinamp(w.word);
     }
     std::printf("%lld\n", static_cast<long long>(t.elapsed()));
     return 0;
@@ -54,7 +54,7 @@ class TestMprisAudacious : public QObject {
 
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<Audacious> player_;
-    std::unique_ptr<PlayerChannel> channel_;
+    std::unique_ptr<player::Player> ours_;
     std::unique_ptr<PlayerRemote> remote_;
     QtMessageHandler previousHandler_ = nullptr;
 
@@ -98,8 +98,8 @@ class TestMprisAudacious : public QObject {
             player_ = std::make_unique<Audacious>(*bus_);
             QVERIFY2(player_->start(), qPrintable(player_->error()));
         }
-        channel_ = makePlatformChannel();
-        remote_ = std::make_unique<PlayerRemote>(*channel_);
+        ours_ = player::makePlatformPlayer();
+        remote_ = std::make_unique<PlayerRemote>(*ours_);
         g_messages.clear();
         previousHandler_ = qInstallMessageHandler(collectMessage);
     }
@@ -107,7 +107,7 @@ class TestMprisAudacious : public QObject {
     void cleanup() {
         qInstallMessageHandler(previousHandler_);
         remote_.reset();
-        channel_.reset();
+        ours_.reset();
         if (player_) {
             player_->thaw();
             if (QTest::currentTestFailed()) {
@@ -136,14 +136,14 @@ class TestMprisAudacious : public QObject {
             return;
         }
 
-        channel_->gameBegins();
+        ours_->gameBegins();
         send("stop");
         send("play");
 
         QCOMPARE(player_->status(), kPlaying);
         const qint64 pos = player_->positionUs();
         QVERIFY2(pos >= 0 && pos < 2'000'000, qPrintable(QString::number(pos)));
-        channel_->gameEnds();
+        ours_->gameEnds();
     }
 
     // Outside a game: "pause" toggles by the player's status, "stop" halts (Paused at the top,
@@ -223,7 +223,7 @@ class TestMprisAudacious : public QObject {
         }
     }
 
-    void volumeMovesThreeSteps_data() {
+    void volumeWordMovesOneStep_data() {
         QTest::addColumn<double>("from");
         QTest::addColumn<QByteArray>("word");
         QTest::addColumn<double>("expected");
@@ -233,7 +233,7 @@ class TestMprisAudacious : public QObject {
         QTest::newRow("down to silence") << 0.05 << QByteArray("voldown") << 0.0;
     }
 
-    void volumeMovesThreeSteps() {
+    void volumeWordMovesOneStep() {
         QFETCH(double, from);
         QFETCH(QByteArray, word);
         QFETCH(double, expected);
@@ -255,12 +255,12 @@ class TestMprisAudacious : public QObject {
         QCOMPARE(player_->status(), kPlaying);
         player_->kill();
 
-        for (const PlayerCommand& cmd : kPlayerCommands) {
+        for (const PlayerWord& w : kPlayerWords) {
             QElapsedTimer t;
             t.start();
-            remote_->controlwinamp(cmd.word);
+            remote_->controlwinamp(w.word);
             QVERIFY2(t.elapsed() < kCallMs, qPrintable(QStringLiteral("%1: %2 ms")
-                                                           .arg(QLatin1String(cmd.word.data()))
+                                                           .arg(QLatin1String(w.word.data()))
                                                            .arg(t.elapsed())));
         }
 
@@ -293,7 +293,7 @@ class TestMprisAudacious : public QObject {
     // word's bound for a slow player's answers so that the rewind is not lost; and the game's
     // player is reached again as soon as it answers.
     void hungPlayerHoldsNoWordLong() {
-        channel_->gameBegins();
+        ours_->gameBegins();
         send("stop");
         send("play");
         QCOMPARE(player_->status(), kPlaying);
@@ -301,16 +301,16 @@ class TestMprisAudacious : public QObject {
 
         const qint64 pause = timed("pause");
         const qint64 resume = timed("pause");
-        const qint64 volup = timed("volup");  // three messages, one wait
+        const qint64 volup = timed("volup");
         const qint64 stop = timed("stop");
         QVERIFY2(pause < 2 * kCallMs, qPrintable(QString::number(pause)));
         QVERIFY2(resume < 2 * kCallMs, qPrintable(QString::number(resume)));
         QVERIFY2(volup < 2 * kCallMs, qPrintable(QString::number(volup)));
         QVERIFY2(stop < kWordMs + kCallMs / 3, qPrintable(QString::number(stop)));
-        channel_->gameEnds();
+        ours_->gameEnds();
 
-        // A channel that has to choose afresh, with only the hung player there, is bounded too.
-        auto fresh = makePlatformChannel();
+        // A player that has to choose afresh, with only the hung one there, is bounded too.
+        auto fresh = player::makePlatformPlayer();
         PlayerRemote freshRemote(*fresh);
         QElapsedTimer t;
         t.start();

@@ -1,4 +1,4 @@
-// Which player the Linux channel talks to when more than one is on the bus: a real Audacious
+// Which player the Linux player talks to when more than one is on the bus: a real Audacious
 // and a small MPRIS player of our own in another process, which records what it receives. A
 // game chooses at its start and keeps its choice to its end; outside a game each word chooses.
 
@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "channel_rig.h"
+#include "player_rig.h"
 
 using namespace seatrush;
 using namespace seatrush::testsupport;
@@ -59,7 +59,7 @@ class TestMprisChoice : public QObject {
     }
 
     // A fresh choice: Playing first, then Paused, then the first name in sorted order. The peer
-    // owns a second name as VLC does; it is still one player and gets each message once.
+    // owns a second name as VLC does; it is still one player and gets the word once.
     void freshChoice_data() {
         QTest::addColumn<QString>("peerName");
         QTest::addColumn<QString>("peerState");
@@ -93,11 +93,11 @@ class TestMprisChoice : public QObject {
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(setState(*audacious_, audaciousState));
 
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
         rig.send("volup");
 
         if (peerChosen) {
-            QCOMPARE(rig.commandsTo(peer), QStringList(3, QStringLiteral("Set Volume")));
+            QCOMPARE(rig.commandsTo(peer), QStringList{QStringLiteral("Set Volume")});
             QVERIFY(qAbs(peer.volume() - 0.65) < 1e-9);
             QCOMPARE(audacious_->volume(), 0.5);
         } else {
@@ -114,7 +114,7 @@ class TestMprisChoice : public QObject {
         MprisPeer peer(*bus_, {.name = QStringLiteral("aaa"), .status = kStopped});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(audacious_->play());
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         rig.start();
         QCOMPARE(audacious_->status(), kPlaying);
@@ -142,7 +142,7 @@ class TestMprisChoice : public QObject {
         MprisPeer peer(*bus_, {.name = QStringLiteral("zzz"), .status = kStopped});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(audacious_->play());
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         rig.start();
         QCOMPARE(audacious_->status(), kPlaying);
@@ -174,7 +174,7 @@ class TestMprisChoice : public QObject {
         MprisPeer peer(*bus_, {.name = QStringLiteral("zzz"), .status = kStopped});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(audacious_->play());
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         rig.send("voldown");
         QVERIFY(qAbs(audacious_->volume() - 0.35) < 0.011);
@@ -194,7 +194,7 @@ class TestMprisChoice : public QObject {
         audacious_->kill();  // the peer alone
         MprisPeer peer(*bus_, {.name = QStringLiteral("lag"), .status = kStopped, .lagMs = 150});
         QVERIFY2(peer.start(), qPrintable(peer.error()));
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         rig.send("stop");
         rig.send("play");
@@ -207,7 +207,7 @@ class TestMprisChoice : public QObject {
         peer.kill();
         MprisPeer slow(*bus_, {.name = QStringLiteral("slow"), .status = kStopped, .lagMs = 2000});
         QVERIFY2(slow.start(), qPrintable(slow.error()));
-        const qint64 commandMs = MprisBounds{}.command.count();
+        const qint64 commandMs = player::mpris::Bounds{}.command.count();
         const qint64 elapsed = rig.timed("play");
         QVERIFY2(elapsed >= commandMs - 50 && elapsed < commandMs + 50,
                  qPrintable(QString::number(elapsed)));

@@ -1,4 +1,4 @@
-// The Linux channel against misbehaving players and buses, each a small fake player of our own
+// The Linux player against misbehaving players and buses, each a small fake player of our own
 // (seatrush_mpris_peer) on a private bus: late replies, a player that acts after replying, a
 // name taken over mid-game, names with no player behind them or an unreadable status, a hung
 // player, 20,000 names on one connection, odd volume types, and a session bus that accepts and
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-#include "channel_rig.h"
+#include "player_rig.h"
 
 using namespace seatrush;
 using namespace seatrush::testsupport;
@@ -21,7 +21,7 @@ namespace {
 const QString kPlaying = QStringLiteral("Playing");
 const QString kPaused = QStringLiteral("Paused");
 const QString kStopped = QStringLiteral("Stopped");
-const MprisBounds kBounds{};
+const player::mpris::Bounds kBounds{};
 const qint64 kCallMs = kBounds.call.count();
 const qint64 kCommandMs = kBounds.command.count();
 const qint64 kStartMs = kBounds.start.count();
@@ -82,7 +82,7 @@ class TestMprisFaults : public QObject {
                                 .allowReplacement = takeover,
                                 .positionUs = kHostPositionUs});
         QVERIFY2(first.start(), qPrintable(first.error()));
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         const qint64 startMs = rig.start();
         qInfo("the start took %lld ms", static_cast<long long>(startMs));
@@ -155,7 +155,7 @@ class TestMprisFaults : public QObject {
         if (fault == QLatin1String("hung")) {
             broken.freeze();
         }
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         const qint64 startMs = rig.start();
         QVERIFY2(startMs <= kStartMs + kSlackMs, qPrintable(QString::number(startMs)));
@@ -179,7 +179,7 @@ class TestMprisFaults : public QObject {
 
         QElapsedTimer settle;
         settle.start();
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
         qint64 worst = 0;
         while (rig.commandsTo(player).isEmpty()) {
             QVERIFY2(settle.elapsed() < 30000, "the player was not found in 30 s");
@@ -219,7 +219,7 @@ class TestMprisFaults : public QObject {
     }
 
     // The volume as a player reports it: an int32 is a number like any other (above 1, in
-    // percent); NaN is none, and nothing is set from it. Three steps of 0.05 a word.
+    // percent); NaN is none, and nothing is set from it. One step of 0.15 a word.
     void oddVolumes_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("from");
@@ -244,7 +244,7 @@ class TestMprisFaults : public QObject {
                                  .volume = from,
                                  .volumeType = type});
         QVERIFY2(player.start(), qPrintable(player.error()));
-        ChannelRig rig(*bus_);
+        PlayerRig rig(*bus_);
 
         rig.send(word.constData());
 
@@ -254,11 +254,11 @@ class TestMprisFaults : public QObject {
             QCOMPARE(rig.commandsTo(player), QStringList());
         } else {
             QVERIFY2(std::abs(v - expected) < 1e-9, qPrintable(QString::number(v)));
-            QCOMPARE(rig.commandsTo(player), QStringList(3, QStringLiteral("Set Volume")));
+            QCOMPARE(rig.commandsTo(player), QStringList{QStringLiteral("Set Volume")});
         }
     }
 
-    // The session bus accepts the connection and never answers: the channel comes up at once,
+    // The session bus accepts the connection and never answers: the player comes up at once,
     // its first word waits one call bound at the most, later ones not at all, and it goes
     // at once. A frozen daemon that thaws is found again.
     void deadSessionBus_data() {
@@ -285,22 +285,23 @@ class TestMprisFaults : public QObject {
 
         QElapsedTimer made;
         made.start();
-        std::unique_ptr<MprisChannel> channel = MprisChannel::onSessionBus();
+        std::unique_ptr<player::mpris::MprisPlayer> ours =
+            player::mpris::MprisPlayer::onSessionBus();
         const qint64 makeMs = made.elapsed();
-        PlayerRemote remote(*channel);
+        PlayerRemote remote(*ours);
         QElapsedTimer t;
         t.start();
-        channel->gameBegins();
+        ours->gameBegins();
         remote.controlwinamp("stop");
         remote.controlwinamp("play");
         const qint64 firstMs = t.elapsed();
         qint64 laterMs = 0;
-        for (const PlayerCommand& cmd : kPlayerCommands) {
+        for (const PlayerWord& w : kPlayerWords) {
             t.restart();
-            remote.controlwinamp(cmd.word);
+            remote.controlwinamp(w.word);
             laterMs = std::max<qint64>(laterMs, t.elapsed());
         }
-        channel->gameEnds();
+        ours->gameEnds();
         qInfo("made in %lld ms, the first start took %lld ms, later words at most %lld ms",
               static_cast<long long>(makeMs), static_cast<long long>(firstMs),
               static_cast<long long>(laterMs));
@@ -325,7 +326,7 @@ class TestMprisFaults : public QObject {
         }
 
         t.restart();
-        channel.reset();
+        ours.reset();
         QVERIFY2(t.elapsed() < kCallMs, qPrintable(QString::number(t.elapsed())));
     }
 };

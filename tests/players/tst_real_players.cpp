@@ -1,4 +1,4 @@
-// Two games back to back through the real Linux channel and remote against one real player
+// Two games back to back through the game's Linux player and remote against one real player
 // (started by with-player on a private bus), judged by what the player itself reports: its
 // PlaybackStatus, its Position and its name on the bus. The game's words come at once rather
 // than on its 1 s ticks; after each the check allows the player one tick to get there, as the
@@ -18,7 +18,7 @@
 #include <limits>
 #include <memory>
 
-#include "channel.h"
+#include "player.h"
 #include "remote.h"
 
 using namespace seatrush;
@@ -62,7 +62,7 @@ constexpr qint64 kWhereItStoodUs = 300'000;     // plus a step
 constexpr int kMusicMs = 2000;                  // each stretch of music
 constexpr qint64 kHostPositionUs = 20'000'000;  // where the host's music stands before game 1
 
-// Reads the player through a connection of its own, apart from the channel's.
+// Reads the player through a connection of its own, apart from our player's.
 class PlayerView {
   public:
     PlayerView(QDBusConnection bus, QString service)
@@ -155,7 +155,7 @@ class TestRealPlayer : public QObject {
     const PlayerFacts* facts_ = nullptr;
     std::unique_ptr<PlayerView> view_;
     QString owner_;
-    std::unique_ptr<PlayerChannel> channel_;
+    std::unique_ptr<player::Player> ours_;
     std::unique_ptr<PlayerRemote> remote_;
 
     // Whether the clock moved as far as kMusicMs of music takes it, give or take a step and the
@@ -185,10 +185,10 @@ class TestRealPlayer : public QObject {
         }
         QVERIFY2(facts_, qPrintable(QStringLiteral("no facts for player '%1'").arg(name)));
 
-        // The window is up a while before anyone presses Start; the channel reaches its bus in
+        // The window is up a while before anyone presses Start; the player reaches its bus in
         // the background meanwhile.
-        channel_ = makePlatformChannel();
-        remote_ = std::make_unique<PlayerRemote>(*channel_);
+        ours_ = player::makePlatformPlayer();
+        remote_ = std::make_unique<PlayerRemote>(*ours_);
 
         QDBusConnection watch =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watch"));
@@ -218,14 +218,14 @@ class TestRealPlayer : public QObject {
 
     // A game cut short by a failed check still ends, as the host's Stop would end it.
     void cleanup() {
-        if (QTest::currentTestFailed() && channel_) {
-            channel_->gameEnds();
+        if (QTest::currentTestFailed() && ours_) {
+            ours_->gameEnds();
         }
     }
 
     void cleanupTestCase() {
         remote_.reset();
-        channel_.reset();
+        ours_.reset();
     }
 
     // Each game: start (stop, play), music, pause, resume (the second pause), end (stop). The
@@ -241,7 +241,7 @@ class TestRealPlayer : public QObject {
         QString status;
         READ_POSITION(*view_, before);
 
-        channel_->gameBegins();
+        ours_->gameBegins();
         const qint64 startMs = timed("stop") + timed("play");
         QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
                  qPrintable(QStringLiteral("after the start: '%1'").arg(status)));
@@ -282,7 +282,7 @@ class TestRealPlayer : public QObject {
                                                .arg(us(p4), us(p5))));
 
         const qint64 endMs = timed("stop");
-        channel_->gameEnds();
+        ours_->gameEnds();
         QVERIFY2(view_->waitStatus([](const QString& s) { return !s.isEmpty() && s != kPlaying; },
                                    kTickMs, &status),
                  qPrintable(QStringLiteral("after the end: '%1'").arg(status)));

@@ -1,4 +1,4 @@
-// The main window with the real skin, a recording player channel and fixed draws: its controls,
+// The main window with the real skin, a recording player and fixed draws: its controls,
 // its wiring to the game, the help toggle, the background's presses, the countdown and the close.
 
 #include <gtest/gtest.h>
@@ -12,23 +12,55 @@
 #include "mainform_unit.h"
 #include "recording.h"
 
+namespace seatrush::player {
+namespace {
+
+const char* nameOf(Command c) {
+    switch (c) {
+        case Command::next:
+            return "next";
+        case Command::previous:
+            return "previous";
+        case Command::pause:
+            return "pause";
+        case Command::play:
+            return "play";
+        case Command::stop:
+            return "stop";
+        case Command::volumeUp:
+            return "volumeUp";
+        case Command::volumeDown:
+            return "volumeDown";
+    }
+    return "?";
+}
+
+// Commands by name in the test's messages.
+[[maybe_unused]] void PrintTo(Command c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
+}  // namespace
+}  // namespace seatrush::player
+
 namespace seatrush::ui::test {
 namespace {
 
 using Events = std::vector<std::string>;
+using player::Command;
+using Commands = std::vector<Command>;
 
-// The channel writes into the host's log, so that commands and paints are in one order.
-class RecordingChannel final : public PlayerChannel {
+// The player writes into the host's log, so that commands and paints are in one order.
+class RecordingPlayer final : public player::Player {
   public:
-    explicit RecordingChannel(RecordingHost& host) : host_(host) {}
-    void lookUp() override {}
-    void deliver(std::uint16_t commandId) override {
-        ids.push_back(commandId);
-        host_.note("deliver " + std::to_string(commandId));
+    explicit RecordingPlayer(RecordingHost& host) : host_(host) {}
+    void perform(Command command) override {
+        commands.push_back(command);
+        host_.note(std::string("perform ") + player::nameOf(command));
     }
     void gameBegins() override { host_.note("gameBegins"); }
     void gameEnds() override { host_.note("gameEnds"); }
-    std::vector<std::uint16_t> ids;
+    Commands commands;
 
   private:
     RecordingHost& host_;
@@ -60,7 +92,7 @@ class MainWindowTest : public ::testing::Test {
 
     MainWindowTest()
         : form(std::make_unique<TForm1>(
-              host, *skin_, channel, &draws,
+              host, *skin_, player, &draws,
               CreditLink{"https://seatrush.example/ingyenes_programok", "seatrush.example"})) {
         host.form = form.get();
     }
@@ -85,13 +117,13 @@ class MainWindowTest : public ::testing::Test {
         host.flush();
     }
     std::size_t mark() const { return host.log.size(); }
-    std::vector<std::uint16_t> sentSince(std::size_t from) const {
-        return {channel.ids.begin() + static_cast<std::ptrdiff_t>(from), channel.ids.end()};
+    Commands sentSince(std::size_t from) const {
+        return {player.commands.begin() + static_cast<std::ptrdiff_t>(from), player.commands.end()};
     }
 
     static std::unique_ptr<skin::Skin> skin_;
     RecordingHost host;
-    RecordingChannel channel{host};
+    RecordingPlayer player{host};
     FixedDraws draws;
     std::unique_ptr<TForm1> form;
 };
@@ -164,7 +196,7 @@ TEST_F(MainWindowTest, TheWindowAtStart) {
     EXPECT_FALSE(f.WndActImage1->ShowWndContent());
     EXPECT_EQ(f.game().phase(), idle);
     EXPECT_EQ(draws.seeds, 1);
-    EXPECT_TRUE(channel.ids.empty());
+    EXPECT_TRUE(player.commands.empty());
     EXPECT_EQ(host.calls("game"), Events{});
 
     // The first paint: everything but Stop and the countdown.
@@ -205,12 +237,12 @@ TEST_F(MainWindowTest, StartAndStop) {
     click(kStart);
     Events order;
     for (const std::string& line : host.since(m)) {
-        if (line == kWhole || line.starts_with("deliver") || line.starts_with("game") ||
+        if (line == kWhole || line.starts_with("perform") || line.starts_with("game") ||
             line.starts_with("setTimer")) {
             order.push_back(line);
         }
     }
-    EXPECT_EQ(order, (Events{kWhole, "gameBegins", "deliver 40047", "deliver 40045"}));
+    EXPECT_EQ(order, (Events{kWhole, "gameBegins", "perform stop", "perform play"}));
     EXPECT_EQ(atEachWholePaint, Events{"Stop"});
     EXPECT_FALSE(form->btn_start->Visible());
     EXPECT_TRUE(form->btn_stop->Visible());
@@ -223,12 +255,12 @@ TEST_F(MainWindowTest, StartAndStop) {
     click(kStart);
     order.clear();
     for (const std::string& line : host.since(m)) {
-        if (line == kWhole || line.starts_with("deliver") || line.starts_with("game") ||
+        if (line == kWhole || line.starts_with("perform") || line.starts_with("game") ||
             line.starts_with("setTimer")) {
             order.push_back(line);
         }
     }
-    EXPECT_EQ(order, (Events{"setTimer off 1000", "deliver 40047", "gameEnds", kWhole}));
+    EXPECT_EQ(order, (Events{"setTimer off 1000", "perform stop", "gameEnds", kWhole}));
     EXPECT_EQ(atEachWholePaint, Events{"Start"});
     EXPECT_TRUE(form->btn_start->Visible());
     EXPECT_FALSE(form->btn_stop->Visible());
@@ -238,13 +270,14 @@ TEST_F(MainWindowTest, StartAndStop) {
     click(kStart);
     const Events restarted = host.since(m);
     EXPECT_EQ(std::count(restarted.begin(), restarted.end(), "setTimer on 1000"), 1);
-    EXPECT_EQ(channel.ids, (std::vector<std::uint16_t>{40047, 40045, 40047, 40047, 40045}));
+    EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play, Command::stop, Command::stop,
+                                         Command::play}));
 }
 
 // The double-click's second press lands on Stop, which neither stops nor starts anything.
 TEST_F(MainWindowTest, ADoubleClickOnStartStartsOnce) {
     doubleClick(kStart);
-    EXPECT_EQ(channel.ids, (std::vector<std::uint16_t>{40047, 40045}));
+    EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play}));
     EXPECT_EQ(host.calls("game"), Events{"gameBegins"});
     EXPECT_EQ(form->game().phase(), playing);
     EXPECT_TRUE(form->btn_stop->Visible());
@@ -253,7 +286,7 @@ TEST_F(MainWindowTest, ADoubleClickOnStartStartsOnce) {
     EXPECT_EQ(form->btn_start->state(), TglGraphicButton::State::passive);
     // A plain click on Stop still stops.
     click(kStart);
-    EXPECT_EQ(channel.ids, (std::vector<std::uint16_t>{40047, 40045, 40047}));
+    EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play, Command::stop}));
     EXPECT_EQ(form->game().phase(), idle);
 }
 
@@ -268,7 +301,7 @@ TEST_F(MainWindowTest, TheHelpButtonTogglesTheInstructions) {
     EXPECT_EQ(host.calls(instructionsArea).size(), 2u);
     doubleClick(kHelp);
     EXPECT_FALSE(form->Image1->Visible()) << "a double-click flips once";
-    EXPECT_TRUE(channel.ids.empty());
+    EXPECT_TRUE(player.commands.empty());
 }
 
 // A press belongs to the topmost visible control under it; the background moves the window only
@@ -315,7 +348,7 @@ TEST_F(MainWindowTest, OnlyPressesWhereNoVisibleControlLiesMoveTheWindow) {
     EXPECT_TRUE(moves(kInstructions, MouseButton::right));
     click(kHelp);
     EXPECT_FALSE(moves(kInstructions, MouseButton::right));
-    EXPECT_TRUE(channel.ids.empty());
+    EXPECT_TRUE(player.commands.empty());
 }
 
 // A stretch of 10 (draw 0): ticks 1-9 send nothing, tick 10 pauses, ticks 11-19 show "9" to
@@ -334,17 +367,16 @@ TEST_F(MainWindowTest, TimerTicksDriveTheGameAndTheCountdown) {
     for (int i = 0; i < 5; ++i) {
         tick();  // before the game: nothing
     }
-    EXPECT_TRUE(channel.ids.empty());
+    EXPECT_TRUE(player.commands.empty());
     click(kStart);
     host.flush();
-    const std::size_t afterStart = channel.ids.size();
+    const std::size_t afterStart = player.commands.size();
     for (int t = 1; t <= 21; ++t) {
         SCOPED_TRACE("tick " + std::to_string(t));
-        const std::size_t before = channel.ids.size();
+        const std::size_t before = player.commands.size();
         tick();
-        const std::vector<std::uint16_t> sent = sentSince(before);
-        EXPECT_EQ(sent, (t == 10 || t == 20 ? std::vector<std::uint16_t>{40046}
-                                            : std::vector<std::uint16_t>{}));
+        const Commands sent = sentSince(before);
+        EXPECT_EQ(sent, (t == 10 || t == 20 ? Commands{Command::pause} : Commands{}));
         if (t >= 11 && t <= 20) {
             EXPECT_TRUE(form->ss->Visible());
             const std::string shown = std::to_string(t <= 19 ? 20 - t : 1);
@@ -354,7 +386,7 @@ TEST_F(MainWindowTest, TimerTicksDriveTheGameAndTheCountdown) {
             EXPECT_FALSE(form->ss->Visible());
         }
     }
-    EXPECT_EQ(channel.ids.size(), afterStart + 2);
+    EXPECT_EQ(player.commands.size(), afterStart + 2);
     EXPECT_EQ(countdownPainted, (Events{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
 
     // The host's ticks reach the game through Timer1: switched off, it lets none through.
@@ -362,7 +394,7 @@ TEST_F(MainWindowTest, TimerTicksDriveTheGameAndTheCountdown) {
     for (int t = 0; t < 30; ++t) {
         tick();
     }
-    EXPECT_EQ(channel.ids.size(), afterStart + 2);
+    EXPECT_EQ(player.commands.size(), afterStart + 2);
     form->Timer1->setEnabled(true);
 
     // Stopped during a pause: "stop", the countdown hidden at once, and no more ticks.
@@ -370,15 +402,15 @@ TEST_F(MainWindowTest, TimerTicksDriveTheGameAndTheCountdown) {
         tick();
     }
     ASSERT_TRUE(form->ss->Visible());
-    const std::size_t beforeStop = channel.ids.size();
+    const std::size_t beforeStop = player.commands.size();
     click(kStart);
-    EXPECT_EQ(sentSince(beforeStop), std::vector<std::uint16_t>{40047});
+    EXPECT_EQ(sentSince(beforeStop), Commands{Command::stop});
     EXPECT_FALSE(form->ss->Visible());
     EXPECT_TRUE(form->btn_start->Visible());
     for (int t = 0; t < 30; ++t) {
         tick();
     }
-    EXPECT_EQ(channel.ids.size(), beforeStop + 1);
+    EXPECT_EQ(player.commands.size(), beforeStop + 1);
 }
 
 // On a playing tick, the repaint draws the whole window with every visible control.
@@ -403,19 +435,19 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheProgramWithoutAWord) {
     for (bool viaButton : {true, false}) {
         SCOPED_TRACE(viaButton ? "the close button" : "the window system's close");
         RecordingHost h;
-        RecordingChannel ch(h);
+        RecordingPlayer ch(h);
         FixedDraws d;
         TForm1 f(h, *skin_, ch, &d);
         h.form = &f;
         f.mouseMove(0, kStart);
         f.mouseDown(MouseButton::left, ssLeft, kStart);
         f.mouseUp(MouseButton::left, 0, kStart);
-        ASSERT_EQ(ch.ids.size(), 2u);
+        ASSERT_EQ(ch.commands.size(), 2u);
         for (int t = 0; t < 10; ++t) {
             f.timerTick();  // into the pause
         }
         ASSERT_EQ(f.game().phase(), paused);
-        const std::size_t sent = ch.ids.size();
+        const std::size_t sent = ch.commands.size();
         if (viaButton) {
             f.mouseMove(0, kClose);
             f.mouseDown(MouseButton::left, ssLeft, kClose);
@@ -426,7 +458,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheProgramWithoutAWord) {
         ASSERT_FALSE(h.calls("endProgram").empty());
         EXPECT_EQ(h.log.back(), "endProgram 0") << "asked for more after the end";
         EXPECT_EQ(h.calls("endProgram").size(), 1u);
-        EXPECT_EQ(ch.ids.size(), sent);
+        EXPECT_EQ(ch.commands.size(), sent);
         const std::size_t m = h.log.size();
         for (int t = 0; t < 15; ++t) {
             f.timerTick();
@@ -435,7 +467,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheProgramWithoutAWord) {
         f.mouseDown(MouseButton::left, ssLeft, kStart);
         f.mouseUp(MouseButton::left, 0, kStart);
         f.closeRequested();
-        EXPECT_EQ(ch.ids.size(), sent);
+        EXPECT_EQ(ch.commands.size(), sent);
         EXPECT_EQ(h.since(m), Events{});
     }
 }

@@ -1,4 +1,4 @@
-// The Windows driver, a real 1000 ms timer and the real channel, against a stand-in player for
+// The Windows driver, a real 1000 ms timer and the real player, against a stand-in player for
 // one whole cycle of the game, and the tick source's rules seen in the driver's own output.
 // Usage: driver_cycle_test.exe <seatrush-driver.exe>
 
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "smtc/sessions_client.h"
 #include "standin_client.h"
 #include "winproc.h"
 
@@ -204,6 +205,48 @@ TEST_F(DriverTest, StartGivesStopPlayThenPauseAfterTheStretchAndAgainTenTicksLat
     std::printf("stretch %d ticks, %lld ms; pause %lld ms\n", stretch, firstStretch, pause);
     EXPECT_GT(firstStretch, (stretch - 1) * 1000LL - 250);
     EXPECT_LT(firstStretch, stretch * 1000LL + 250);
+    EXPECT_NEAR(static_cast<double>(pause), 10000.0, 250.0);
+}
+
+// No "Winamp v1.x" window, one media session playing mid-track (the stand-in, activated by
+// the driver's combase): the same cycle goes to the session, from the track's top.
+TEST_F(DriverTest, OnAPlayingSessionTheCycleGoesToTheSessionFromTheTop) {
+    const standin_sessions::Registration registration;
+    const standin_sessions::ControlFile sessions("seatrush-driver-sessions");
+    sessions.add("session spotify status=Playing position=42000");
+    sessions.add("current spotify");
+    const auto ops = [&] { return standin_sessions::operationsOf(sessions.log(), "spotify"); };
+    std::vector<standin_sessions::Call> log;
+    {
+        DriverRun driver;  // inherits the control file's name
+        ASSERT_TRUE(wintest::waitFor([&] { return driver.printed("create"); }, 20s));
+        driver.write("start\n");
+        // pause, seek 0, play; then the two pauses: at most 24 + 10 ticks.
+        EXPECT_TRUE(wintest::waitFor([&] { return ops().size() >= 5; }, 40s, 100ms))
+            << driver.text();
+        driver.write("stop\n");
+        EXPECT_TRUE(wintest::waitFor([&] { return ops().size() >= 7; }, 5s));
+        EXPECT_EQ(driver.finish(), 0U);
+        std::printf("driver output:\n%s", driver.text().c_str());
+        log = sessions.log();
+    }
+    std::vector<std::int64_t> at;
+    std::vector<std::string> asked;
+    for (const auto& c : log) {
+        if (c.who == "spotify" && !standin_sessions::operationsOf({c}, "spotify").empty()) {
+            asked.push_back(c.what);
+            at.push_back(c.ms);
+        }
+    }
+    ASSERT_EQ(asked, (std::vector<std::string>{"pause", "seek 0", "play", "pause", "play", "pause",
+                                               "seek 0"}))
+        << "Start: to the top and play; the pause and the resume; Stop: paused at the top";
+    const std::int64_t stretch = at[3] - at[2];
+    const std::int64_t pause = at[4] - at[3];
+    std::printf("session: stretch %lld ms, pause %lld ms\n", static_cast<long long>(stretch),
+                static_cast<long long>(pause));
+    EXPECT_GE(stretch, 9000);
+    EXPECT_LE(stretch, 24500);
     EXPECT_NEAR(static_cast<double>(pause), 10000.0, 250.0);
 }
 

@@ -4,7 +4,7 @@
 # One program start: its place, title and taskbar presence; the help button on the screen;
 # nothing sent before Start; Start, the pause 10 to 24 s later with the countdown on the screen,
 # the resume 10 s after it, Stop; during the music a drag of the background and the credit
-# link; then, with the stand-in hung, a help click answered within the channel's bound plus a
+# link; then, with the stand-in hung, a help click answered within the player's bound plus a
 # tick; and the close button ending the program with exit code 0 and nothing sent.
 #   e2e_x11.sh SEATRUSH_EXE STANDIN_EXE STANDIN_CTL_EXE ASSETS_DIR CREDIT_URL SHOTS_DIR
 # (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
@@ -14,7 +14,7 @@ GAME=$1 STANDIN=$2 CTL=$3 ASSETS=$4 URL=$5 SHOTS=$6
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-# The channel's bound on one command (game/channel_win32.cpp), and a tick.
+# The Winamp player's bound on one message (player/winamp/winamp_window.h), and a tick.
 BOUND_MS=250
 ANSWER_MS=$((BOUND_MS + 1000))
 

@@ -1,12 +1,15 @@
-// The stand-in player. Usage: standin.exe <window title> [lifetime in s, default 120] [log file]
+// The stand-in player. Usage:
+//   standin.exe <window title> [lifetime in s, default 120] [log file|-] [IPC_ISPLAYING answer]
 // It ends on WM_CLOSE, or by itself at the end of its lifetime so that it never lingers. With a
 // log file (made empty at the start), each WM_COMMAND also goes there as it comes, one line
-// "<ms after start-up> <wParam>", for scripts that cannot ask the window.
+// "<ms after start-up> <wParam>", for scripts that cannot ask the window. Without an answer for
+// the status query it does not know the query (see standin.h).
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "standin.h"
@@ -21,6 +24,9 @@ struct Received {
 
 std::vector<Received> g_received;
 FILE* g_log = nullptr;
+bool g_knowsPlaying = false;
+LRESULT g_playing = 0;
+LRESULT g_askedPlaying = 0;
 LARGE_INTEGER g_start;
 LARGE_INTEGER g_frequency;
 
@@ -52,6 +58,20 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case standin::kClear:
             g_received.clear();
             return 0;
+        case WM_USER:
+            if (lParam == standin::kIpcIsPlaying) {
+                ++g_askedPlaying;
+                if (g_knowsPlaying) {
+                    return g_playing;
+                }
+            }
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case standin::kSetPlaying:
+            g_knowsPlaying = true;
+            g_playing = static_cast<LRESULT>(wParam);
+            return 0;
+        case standin::kAskedPlaying:
+            return g_askedPlaying;
         case standin::kHang:
             Sleep(static_cast<DWORD>(wParam));
             return 0;
@@ -70,11 +90,15 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: standin <window title> [lifetime s] [log file]\n");
+        std::fprintf(stderr, "usage: standin <window title> [lifetime s] [log file|-] [playing]\n");
         return 2;
     }
     const int lifetimeS = argc > 2 ? std::atoi(argv[2]) : 120;
-    if (argc > 3) {
+    if (argc > 4) {
+        g_knowsPlaying = true;
+        g_playing = std::atoi(argv[4]);
+    }
+    if (argc > 3 && std::strcmp(argv[3], "-") != 0) {
         g_log = std::fopen(argv[3], "wb");  // plain "\n" line ends, for the scripts
         if (g_log == nullptr) {
             std::fprintf(stderr, "standin: cannot write %s\n", argv[3]);

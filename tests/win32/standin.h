@@ -16,5 +16,11 @@ inline constexpr UINT kTime = WM_APP + 4;    // wParam i -> when it came, ms aft
 inline constexpr UINT kClear = WM_APP + 5;   // forgets what it has recorded
 // Posted, not sent: the stand-in stops pumping messages for wParam ms, as a hung player does.
 inline constexpr UINT kHang = WM_APP + 6;
+// The player's status query (WM_USER with IPC_ISPLAYING in lParam): by default the stand-in
+// does not know it and answers 0, as DefWindowProc does; kSetPlaying makes it answer wParam
+// (1 playing, 3 paused, 0 stopped) from then on. kAskedPlaying -> how many queries came.
+inline constexpr LPARAM kIpcIsPlaying = 104;
+inline constexpr UINT kSetPlaying = WM_APP + 7;
+inline constexpr UINT kAskedPlaying = WM_APP + 8;
 
 }  // namespace standin

@@ -69,6 +69,11 @@ class StandIn {
 
     void clear() const { ask(kClear, 0); }
 
+    // From now on the status query (IPC_ISPLAYING) is answered with `answer`.
+    void sayPlaying(LRESULT answer) const { ask(kSetPlaying, static_cast<WPARAM>(answer)); }
+    // How many status queries have come so far.
+    [[nodiscard]] int askedPlaying() const { return static_cast<int>(ask(kAskedPlaying, 0)); }
+
     // Stops pumping messages for a while, as a hung player does. Returns once it has begun.
     void hang(DWORD ms) const {
         PostMessageA(hwnd_, kHang, ms, 0);

@@ -4,6 +4,9 @@
 #   win32.sh build <source dir> <mingw build dir> <company>
 #   win32.sh up       (WINEPREFIX set) make the prefix if it is not there, start a lasting server
 #   win32.sh down     (WINEPREFIX set) end the server and every Windows process of the prefix
+#   win32.sh sessions-on <dll>   (WINEPREFIX set) register the media sessions' stand-in DLL under
+#                                the system's class name, as combase finds activatable classes
+#   win32.sh sessions-off        (WINEPREFIX set) remove that registration again
 set -euo pipefail
 
 case "${1:-}" in
@@ -47,8 +50,22 @@ case "${1:-}" in
     wineserver -w 2>/dev/null || true
     echo "win32: Wine server ended for $WINEPREFIX"
     ;;
+  sessions-on | sessions-off)
+    : "${WINEPREFIX:?WINEPREFIX must be set}"
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    key='HKLM\Software\Microsoft\WindowsRuntime\ActivatableClassId\Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager'
+    if [ "$1" = sessions-on ]; then
+      dll=$2
+      [ -f "$dll" ] || { echo "win32: no stand-in DLL $dll" >&2; exit 1; }
+      # Wine 8's combase reads DllPath alone; ActivationType 0 (in process) is what Windows has.
+      wine reg add "$key" /v DllPath /t REG_SZ /d "Z:${dll//\//\\}" /f </dev/null >/dev/null 2>&1
+      wine reg add "$key" /v ActivationType /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+    else
+      wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
+    fi
+    ;;
   *)
-    echo "usage: $0 build <src> <bin> <company> | up | down" >&2
+    echo "usage: $0 build <src> <bin> <company> | up | down | sessions-on <dll> | sessions-off" >&2
     exit 2
     ;;
 esac

@@ -28,7 +28,6 @@
 #include "mainform_unit.h"
 #include "picture.h"
 #include "qtcanvas.h"
-#include "remote.h"
 #include "surface.h"
 
 using namespace seatrush;
@@ -36,17 +35,18 @@ using namespace seatrush::ui;
 
 namespace {
 
-class RecordingChannel final : public PlayerChannel {
+using seatrush::player::Command;
+
+class RecordingPlayer final : public seatrush::player::Player {
   public:
-    void lookUp() override {}
-    void deliver(std::uint16_t commandId) override {
-        ids.push_back(commandId);
-        if (onDeliver) {
-            onDeliver(commandId);
+    void perform(Command command) override {
+        commands.push_back(command);
+        if (onPerform) {
+            onPerform(command);
         }
     }
-    std::vector<std::uint16_t> ids;
-    std::function<void(std::uint16_t)> onDeliver;
+    std::vector<Command> commands;
+    std::function<void(Command)> onPerform;
 };
 
 class FixedDraws final : public DrawSource {
@@ -108,14 +108,14 @@ class TickForm final : public TForm {
 
 // The window as the program builds it: surface, form, attachment, in that order.
 struct Program {
-    RecordingChannel channel;
+    RecordingPlayer player;
     FixedDraws draws;
     QtSurface surface;
     TForm1 form;
     QtSurface::Attachment attached;
 
     explicit Program(const skin::Skin& skin)
-        : form(surface, skin, channel, &draws), attached(surface.attach(form)) {}
+        : form(surface, skin, player, &draws), attached(surface.attach(form)) {}
     QWindow* win() { return surface.windowHandle(); }
     QImage onScreen() { return surface.screen()->grabWindow(surface.winId()).toImage(); }
     bool show() {
@@ -258,7 +258,7 @@ class TestQtHost : public QObject {
         QSignalSpy painted(&p.surface, &QtSurface::firstPainted);
         QVERIFY(p.show());
         QtSurface& s = p.surface;
-        // Once, after the first paint, for what waits for it (the player channel, the icon).
+        // Once, after the first paint, for what waits for it (the player, the icon).
         QTRY_COMPARE(painted.count(), 1);
         s.repaint();
         QTest::qWait(20);
@@ -552,12 +552,12 @@ class TestQtHost : public QObject {
         QVERIFY(letter.x() >= 0);
         const QPoint onWindow = letter + QPoint(37, 51);
         std::vector<bool> stopShown;
-        p.channel.onDeliver = [&](std::uint16_t) {
+        p.player.onPerform = [&](Command) {
             stopShown.push_back(rgb(p.onScreen().pixel(onWindow)) ==
                                 rgb(skin_.stop.passive.pixel(letter.x(), letter.y())));
         };
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
-        QCOMPARE(p.channel.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play}));
+        QCOMPARE(p.player.commands, (std::vector<Command>{Command::stop, Command::play}));
         QCOMPARE(stopShown, (std::vector<bool>{true, true}));
         QVERIFY(p.form.btn_stop->Visible());
         QCOMPARE(p.form.game().phase(), std::int32_t(playing));
@@ -574,7 +574,7 @@ class TestQtHost : public QObject {
                      rgb(skin_.background.pixel(inPanel.x(), inPanel.y())));
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, kHelp);
         QTRY_COMPARE(rgb(p.onScreen().pixel(inPanel)), rgb(skin_.instructions.pixel(100, 60)));
-        QVERIFY(p.channel.ids.empty());
+        QVERIFY(p.player.commands.empty());
     }
 
     void handPointerOverTheLinkOnly() {
@@ -648,7 +648,7 @@ class TestQtHost : public QObject {
         QTest::mouseMove(p.win(), kBackground + QPoint(30, 30));
         QTest::mouseRelease(p.win(), Qt::LeftButton, {}, kBackground + QPoint(30, 30));
         QCOMPARE(s.pos(), before);
-        QVERIFY(p.channel.ids.empty());
+        QVERIFY(p.player.commands.empty());
     }
 
     // The timer: on with a fresh interval, off silent; its ticks reach the core.
@@ -704,7 +704,7 @@ class TestQtHost : public QObject {
 
         // The window still answers.
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
-        QCOMPARE(p.channel.ids.size(), std::size_t(2));
+        QCOMPARE(p.player.commands.size(), std::size_t(2));
     }
 
     // The close button and the window system's close both end the event loop with 0 once the
@@ -723,7 +723,7 @@ class TestQtHost : public QObject {
             Program p(skin_);
             QVERIFY(p.show());
             QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
-            QCOMPARE(p.channel.ids.size(), std::size_t(2));
+            QCOMPARE(p.player.commands.size(), std::size_t(2));
             QTimer::singleShot(0, &p.surface, [&] { way.close(p); });
             QTimer guard;  // so that a broken close cannot hang the test
             guard.setSingleShot(true);
@@ -733,7 +733,7 @@ class TestQtHost : public QObject {
             QVERIFY2(code == 0, way.what);
             QVERIFY2(p.form.closing(), way.what);
             QVERIFY2(!p.surface.isVisible() && !p.surface.timer().isActive(), way.what);
-            QCOMPARE(p.channel.ids.size(), std::size_t(2));
+            QCOMPARE(p.player.commands.size(), std::size_t(2));
         }
     }
 };

@@ -64,11 +64,11 @@ void TickTimer::off() {
     port_.stopTimer();
 }
 
-Driver::Driver(std::ostream& out, std::ostream& err, TimerPort& timer, PlayerRemote& remote,
+Driver::Driver(std::ostream& out, std::ostream& err, TimerPort& timer, player::Player& player,
                DrawSource& draws)
     : out_(out),
       err_(err),
-      remote_(remote),
+      remote_(player),
       draws_(draws),
       started_(Clock::now()),
       timer_(timer),
@@ -162,7 +162,7 @@ void Driver::repaint() {
     print("repaint");
 }
 
-// Not printed: they are the channel's business, and the record shows the start and stop.
+// Not printed: they are the player's business, and the record shows the start and stop.
 void Driver::gameBegins() {
     remote_.gameBegins();
 }

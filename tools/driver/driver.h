@@ -12,6 +12,7 @@
 
 #include "controller.h"
 #include "loop.h"
+#include "player.h"
 #include "remote.h"
 
 namespace seatrush::driver {
@@ -57,9 +58,10 @@ class Driver final : public LoopClient, private GameEffects, private DrawSource 
   public:
     using Clock = std::chrono::steady_clock;
 
-    // Prints to out (one line per input and effect) and err (ignored input). Creation
-    // happens here: the timer starts and the controller's creation handler runs.
-    Driver(std::ostream& out, std::ostream& err, TimerPort& timer, PlayerRemote& remote,
+    // Prints to out (one line per input and effect) and err (ignored input); the game's words
+    // reach `player` through the remote. Creation happens here: the timer starts and the
+    // controller's creation handler runs. Every reference must outlive the driver.
+    Driver(std::ostream& out, std::ostream& err, TimerPort& timer, player::Player& player,
            DrawSource& draws);
 
     void input(std::string_view bytes) override;
@@ -97,7 +99,7 @@ class Driver final : public LoopClient, private GameEffects, private DrawSource 
 
     std::ostream& out_;
     std::ostream& err_;
-    PlayerRemote& remote_;
+    PlayerRemote remote_;
     DrawSource& draws_;
     Clock::time_point started_;
     Button startButton_{"start"};

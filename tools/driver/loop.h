@@ -43,9 +43,9 @@ class Loop : public TimerPort {
     virtual int run(LoopClient& client) = 0;
 };
 
-// Makes the platform's loop. Called first in main, before the player channel is made: the Qt
-// channel needs the application object that the Qt loop creates (which keeps argc by
-// reference, so it must outlive the loop).
+// Makes the platform's loop. Called first in main, before the player is made: the Linux player
+// needs the application object that the Qt loop creates (which keeps argc by reference, so it
+// must outlive the loop).
 std::unique_ptr<Loop> makeLoop(int& argc, char** argv);
 
 }  // namespace seatrush::driver

@@ -1,5 +1,5 @@
-// The Windows player channel, through the real remote, against stand-in players in processes
-// of their own.
+// The Winamp player, through the real remote, and its window on its own, against stand-in players
+// in processes of their own.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "channel.h"
+#include "player.h"
 #include "remote.h"
 #include "standin_client.h"
+#include "winamp_window.h"
 
 namespace {
 
@@ -19,12 +20,15 @@ using standin::StandIn;
 using Ids = std::vector<unsigned>;
 using Clock = std::chrono::steady_clock;
 
-// The channel's bound on one call to a player that does not answer (game/channel_win32.cpp).
-constexpr auto kReplyBound = std::chrono::milliseconds(250);
+using seatrush::player::Command;
+using seatrush::player::winamp::WinampWindow;
 
-class ChannelTest : public ::testing::Test {
+// The bound on one message to a player that does not answer.
+constexpr auto kReplyBound = std::chrono::milliseconds(seatrush::player::winamp::kReplyBoundMs);
+
+class WinampTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { player_ = new StandIn("seatrush channel test"); }
+    static void SetUpTestSuite() { player_ = new StandIn("seatrush winamp test"); }
     static void TearDownTestSuite() {
         delete player_;
         player_ = nullptr;
@@ -32,18 +36,18 @@ class ChannelTest : public ::testing::Test {
     void SetUp() override { player_->clear(); }
 
     static StandIn* player_;
-    std::unique_ptr<seatrush::PlayerChannel> channel_ = seatrush::makePlatformChannel();
-    PlayerRemote remote_{*channel_};
+    std::unique_ptr<seatrush::player::Player> ours_ = seatrush::player::makePlatformPlayer();
+    PlayerRemote remote_{*ours_};
 };
 
-StandIn* ChannelTest::player_ = nullptr;
+StandIn* WinampTest::player_ = nullptr;
 
 struct WordCase {
     const char* word;
     Ids ids;
 };
 
-TEST_F(ChannelTest, EachWordSendsItsIdsAsWmCommandWithZeroLParam) {
+TEST_F(WinampTest, EachWordSendsItsIdsAsWmCommandWithZeroLParam) {
     const WordCase cases[] = {
         {"next", {40048}},
         {"prev", {40044}},
@@ -68,14 +72,14 @@ TEST_F(ChannelTest, EachWordSendsItsIdsAsWmCommandWithZeroLParam) {
     }
 }
 
-TEST_F(ChannelTest, AGameOfWordsArrivesInTheOrderOfTheCalls) {
+TEST_F(WinampTest, AGameOfWordsArrivesInTheOrderOfTheCalls) {
     for (const char* word : {"stop", "play", "pause", "pause", "volup", "stop", "prev"}) {
         remote_.controlwinamp(word);
     }
     EXPECT_EQ(player_->ids(), (Ids{40047, 40045, 40046, 40046, 40058, 40058, 40058, 40047, 40044}));
 }
 
-TEST_F(ChannelTest, WordsNotInTheTableSendNothing) {
+TEST_F(WinampTest, WordsNotInTheTableSendNothing) {
     for (const char* word : {"Pause", "PAUSE", "pause ", "", " pause", "pau", "volu", "Play"}) {
         SCOPED_TRACE(std::string("\"") + word + "\"");
         player_->clear();
@@ -90,8 +94,8 @@ TEST_F(ChannelTest, WordsNotInTheTableSendNothing) {
     EXPECT_EQ(player_->ids(), Ids{});
 }
 
-TEST_F(ChannelTest, OnlyTheWindowTheLookupYieldsReceives) {
-    StandIn second("seatrush channel test, second");
+TEST_F(WinampTest, OnlyTheWindowTheLookupYieldsReceives) {
+    StandIn second("seatrush winamp test, second");
     const HWND found = FindWindowA("Winamp v1.x", nullptr);
     ASSERT_TRUE(found == player_->window() || found == second.window());
     remote_.controlwinamp("volup");
@@ -103,7 +107,7 @@ TEST_F(ChannelTest, OnlyTheWindowTheLookupYieldsReceives) {
 
 // A stand-in that stops pumping messages: no call waits much past the bound, and a volume word
 // with its three messages waits for one bound, not three.
-TEST_F(ChannelTest, AHungPlayerHoldsACallForOneBoundAtMost) {
+TEST_F(WinampTest, AHungPlayerHoldsACallForOneBoundAtMost) {
     player_->hang(2000);
     for (const char* word : {"pause", "volup", "voldown", "stop"}) {
         SCOPED_TRACE(word);
@@ -128,14 +132,46 @@ TEST_F(ChannelTest, AHungPlayerHoldsACallForOneBoundAtMost) {
     EXPECT_EQ(player_->ids(), Ids{40045});
 }
 
+// The window on its own, as a chooser uses it: each message bounded, and a window that missed
+// its bound is absent from then on, at no further wait; a fresh lookup finds the player again.
+TEST_F(WinampTest, AWindowThatMissedItsBoundIsAbsentFromThenOn) {
+    WinampWindow window = WinampWindow::find();
+    ASSERT_EQ(window.handle(), player_->window());
+    EXPECT_TRUE(window.perform(Command::volumeDown));
+    EXPECT_EQ(player_->ids(), (Ids{40059, 40059, 40059}));
+
+    player_->hang(1000);
+    const auto t0 = Clock::now();
+    EXPECT_FALSE(window.perform(Command::volumeUp));
+    const auto waited = Clock::now() - t0;
+    EXPECT_GE(waited, kReplyBound - std::chrono::milliseconds(20));
+    EXPECT_LT(waited, 2 * kReplyBound);
+    EXPECT_FALSE(window.found());
+    const auto t1 = Clock::now();
+    EXPECT_FALSE(window.send(40045));
+    EXPECT_LT(Clock::now() - t1, std::chrono::milliseconds(20));
+
+    ASSERT_TRUE(wintest::waitFor(
+        [] {
+            DWORD_PTR r = 0;
+            return SendMessageTimeoutA(player_->window(), standin::kCount, 0, 0, SMTO_NORMAL, 50,
+                                       &r) != 0;
+        },
+        std::chrono::seconds(10)));
+    player_->clear();
+    WinampWindow again = WinampWindow::find();
+    EXPECT_TRUE(again.perform(Command::next));
+    EXPECT_EQ(player_->ids(), Ids{40048});
+}
+
 // No player at all, and a player that comes up between two calls. Runs without the suite's
 // stand-in, so it has one of its own.
-TEST(ChannelWithoutPlayer, NothingIsSentAndTheNextCallFindsANewPlayer) {
+TEST(WinampWithoutPlayer, NothingIsSentAndTheNextCallFindsANewPlayer) {
     // The suite's stand-in is gone once its tests have run; make sure no other is about.
     ASSERT_EQ(FindWindowA("Winamp v1.x", nullptr), nullptr)
         << "a window of the player's class is already there";
-    const auto channel = seatrush::makePlatformChannel();
-    PlayerRemote remote(*channel);
+    const auto ours = seatrush::player::makePlatformPlayer();
+    PlayerRemote remote(*ours);
     const auto t0 = Clock::now();
     for (const char* word : {"next", "prev", "pause", "play", "stop", "volup", "voldown", "x"}) {
         remote.controlwinamp(word);  // no window: returns, reports nothing

@@ -1,6 +1,6 @@
 #pragma once
-// The channel under test on a connection of its own to a private bus, so that a test peer can
-// tell what this channel sent from what anything else did.
+// The MPRIS player under test on a connection of its own to a private bus, so that a test peer
+// can tell what this player sent from what anything else did.
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -8,28 +8,27 @@
 #include <atomic>
 #include <memory>
 
-#include "channel_mpris.h"
+#include "mpris_player.h"
 #include "player_fixture.h"
 #include "remote.h"
 
 namespace seatrush::testsupport {
 
-class ChannelRig {
+class PlayerRig {
   public:
-    explicit ChannelRig(const PrivateBus& bus, MprisBounds bounds = {})
+    explicit PlayerRig(const PrivateBus& bus, player::mpris::Bounds bounds = {})
         : name_(QStringLiteral("seatrush-rig-%1").arg(++serial())),
           bus_(QDBusConnection::connectToBus(bus.address(), name_)),
-          channel_(std::make_unique<MprisChannel>(bus_, bounds)),
-          remote_(std::make_unique<PlayerRemote>(*channel_)) {}
-    ~ChannelRig() {
+          player_(std::make_unique<player::mpris::MprisPlayer>(bus_, bounds)),
+          remote_(std::make_unique<PlayerRemote>(*player_)) {}
+    ~PlayerRig() {
         remote_.reset();
-        channel_.reset();
+        player_.reset();
         QDBusConnection::disconnectFromBus(name_);
     }
-    ChannelRig(const ChannelRig&) = delete;
-    ChannelRig& operator=(const ChannelRig&) = delete;
+    PlayerRig(const PlayerRig&) = delete;
+    PlayerRig& operator=(const PlayerRig&) = delete;
 
-    MprisChannel& channel() { return *channel_; }
     void send(const char* word) { remote_->controlwinamp(word); }
     qint64 timed(const char* word) {
         QElapsedTimer t;
@@ -41,7 +40,7 @@ class ChannelRig {
     qint64 start() {
         QElapsedTimer t;
         t.start();
-        channel_->gameBegins();
+        remote_->gameBegins();
         send("stop");
         send("play");
         return t.elapsed();
@@ -49,9 +48,9 @@ class ChannelRig {
     // A game's end as the controller makes it.
     void end() {
         send("stop");
-        channel_->gameEnds();
+        remote_->gameEnds();
     }
-    // The unique name the channel's commands come from.
+    // The unique name the player's commands come from.
     QString sender() const { return bus_.baseService(); }
     QStringList commandsTo(const MprisPeer& peer) const { return peer.commandsFrom(sender()); }
 
@@ -62,7 +61,7 @@ class ChannelRig {
     }
     QString name_;
     QDBusConnection bus_;
-    std::unique_ptr<MprisChannel> channel_;
+    std::unique_ptr<player::mpris::MprisPlayer> player_;
     std::unique_ptr<PlayerRemote> remote_;
 };
 

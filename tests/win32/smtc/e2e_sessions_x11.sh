@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# The Windows program end to end with media sessions: seatrush.exe under Wine on a private Xvfb
+# with openbox, driven by xdotool as a user, the sessions' stand-in registered in the prefix
+# under the system's class name (it logs every call it gets, with its time). One program start,
+# four games:
+#  1. one session playing mid-track: Start brings it to the top and plays it; the pause 10 to
+#     24 s later with the countdown on the screen; the resume 10 s after; Stop halts it at the
+#     top, and the session's own Stop is never used;
+#  2. a "Winamp v1.x" window that says it plays, and a playing session: the window gets the
+#     commands, the session none;
+#  3. the window says it is stopped: it gets none, the session is the music;
+#  4. the session hung (it does what it is asked, but no operation ever completes): a help click
+#     right after Start is answered within the start's bound plus a tick, and the pause and
+#     resume come on time.
+# Then the close button: exit code 0.
+#   e2e_sessions_x11.sh SEATRUSH_EXE STANDIN_DLL STANDIN_EXE STANDIN_CTL_EXE ASSETS_DIR SHOTS_DIR
+# (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
+set -euo pipefail
+GAME=$1 DLL=$2 STANDIN=$3 CTL=$4 ASSETS=$5 SHOTS=$6
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+HERE=$(cd "$(dirname "$0")/.." && pwd)
+
+# A start's two words at most 900 ms, and a tick.
+START_BOUND_MS=900
+ANSWER_MS=$((START_BOUND_MS + 1000))
+
+WORK=$(mktemp -d /tmp/seatrush-w32smtc.XXXXXX)
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+export XDG_RUNTIME_DIR=$WORK/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+now_ms() { date +%s%3N; }
+T0=$(now_ms)
+say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+winpath() { echo "Z:${1//\//\\}"; }
+
+xvfb_pid='' wm_pid='' standin_pid='' game_pid=''
+cleanup() {
+  set +e
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  # A lasting server again, headless, with no sessions registered, as the other tests expect.
+  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
+  env -u DISPLAY bash "$HERE/win32.sh" sessions-off >/dev/null 2>&1
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+SLOG=$WORK/sessions.log  # the sessions' stand-in: "<unix ms> <who> <call>"
+WLOG=$WORK/window.log    # the window stand-in: "<ms after its start> <id>"
+CONTROL=$WORK/sessions.control
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
+  echo "--- the sessions' stand-in's log:" >&2
+  cat "$SLOG" >&2 2>/dev/null || true
+  echo "--- commands the window got:" >&2
+  cat "$WLOG" >&2 2>/dev/null || true
+  exit 1
+}
+
+# --- the desktop ----------------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(head -n1 "$WORK/display")
+export DISPLAY
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+# Wine's desktop keeps the screen it first found for as long as its server lives.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+
+bash "$HERE/win32.sh" sessions-on "$DLL"
+: >"$CONTROL"
+control() { printf '%s\n' "$@" >>"$CONTROL"; }
+export STANDIN_SESSIONS_CONTROL=$(winpath "$CONTROL") STANDIN_SESSIONS_LOG=$(winpath "$SLOG")
+control 'session spotify status=Playing position=42000' 'current spotify'
+
+# --- the sessions' log --------------------------------------------------------------------
+# ops SINCE: the operations spotify was asked for since SINCE (unix ms), space-separated.
+ops() {
+  awk -v t="$1" '$1 >= t && $2 == "spotify" && $3 ~ /^(play|pause|toggle|next|previous|stop|seek|other)$/ &&
+                 $4 !~ /^(->|hangs|lost|cancel)$/ { printf "%s%s", (n++ ? " " : ""), ($3 == "seek" ? "seek" $4 : $3) }' "$SLOG" 2>/dev/null
+}
+# op_at N SINCE: when the Nth of those operations was asked.
+op_at() {
+  awk -v t="$2" -v n="$1" '$1 >= t && $2 == "spotify" && $3 ~ /^(play|pause|toggle|next|previous|stop|seek|other)$/ &&
+                           $4 !~ /^(->|hangs|lost|cancel)$/ { if (++k == n) print $1 }' "$SLOG"
+}
+# last_status: spotify's last status in the log.
+last_status() { awk '$2 == "spotify" && $3 == "status" { s = $4 } END { print s }' "$SLOG"; }
+# wait_ops N BOUND_MS SINCE: until spotify has been asked N operations since SINCE.
+wait_ops() {
+  local end=$(($(now_ms) + $2))
+  while [ "$(ops "$3" | wc -w)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+  [ "$(ops "$3" | wc -w)" -ge "$1" ]
+}
+wcount() { if [ -f "$WLOG" ]; then wc -l <"$WLOG"; else echo 0; fi; }
+wids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$WLOG" 2>/dev/null; }
+
+# --- the program ------------------------------------------------------------------------------
+started=$(now_ms)
+wine "$GAME" >"$WORK/game.out" 2>&1 &
+game_pid=$!
+WIN=
+for _ in $(seq 300); do
+  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
+  [ -n "$WIN" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
+  sleep 0.1
+done
+[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
+shown_at=$(now_ms)
+info=$(xwininfo -id "$WIN")
+WX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+WY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+say "window up $((shown_at - started)) ms after the start, at $WX,$WY"
+sleep 1
+first=$(awk 'NR == 1 { print $1 }' "$SLOG" 2>/dev/null || true)
+[ -z "$first" ] || ((first >= shown_at - 100)) ||
+  fail "the sessions were asked for $((shown_at - first)) ms before the window was shown"
+
+shot() { import -window "$WIN" "$SHOTS/$1.png"; }
+xdo() {
+  xdotool "$@"
+  sleep 0.02
+}
+click() {
+  xdo mousemove $((WX + $1)) $((WY + $2))
+  xdo mousedown 1
+  xdotool mouseup 1
+  RELEASED=$(now_ms)
+  sleep 0.02
+}
+crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
+txt() {
+  convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- 2>/dev/null |
+    awk '!/^#/ { split($1, c, /[,:]/); print c[1] "," c[2], $3 }'
+}
+pixel() {
+  import -window "$WIN" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
+}
+START_X=135 START_Y=97 HELP_X=32 HELP_Y=280
+
+# The countdown's part of the window, and white pixels in it that were not there before.
+SS_X=112 SS_Y=144 SS_W=60 SS_H=56
+digit() {
+  crop "$1" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_now.png"
+  paste -d' ' <(txt "$WORK/ss_now.png" $SS_W $SS_H 0 0) <(txt "$WORK/ss_before.png" $SS_W $SS_H 0 0) |
+    awk '$2 == "#FFFFFF" && $4 != "#FFFFFF" { split($1, c, ","); n++; h = (h * 31 + c[1] * 64 + c[2] + 1) % 1000000007 }
+         END { print n + 0, h + 0 }'
+}
+# countdown NAME: two different digits on the screen, a tick apart.
+countdown() {
+  local shapes=() want got n h
+  for want in first next; do
+    got=
+    for _ in $(seq 30); do
+      shot "$1-countdown-$want"
+      read -r n h < <(digit "$SHOTS/$1-countdown-$want.png")
+      if [ "$n" -gt 60 ] && { [ ${#shapes[@]} -eq 0 ] || [ "$h" != "${shapes[-1]}" ]; }; then
+        got=$n
+        shapes+=("$h")
+        break
+      fi
+      sleep 0.1
+    done
+    [ -n "$got" ] || fail "$1: no $want countdown digit on the screen (white pixels now: $n)"
+  done
+  say "$1: the countdown on the screen"
+}
+# pause_and_resume NAME START_MS: the pause 10 to 24 s after the start's play, with the
+# countdown on the screen, the resume 10 s after it. Sets PAUSE_AT.
+pause_and_resume() {
+  local name=$1 since=$2 play_ms pause_ms resume stretch
+  play_ms=$(op_at "$3" "$since")
+  wait_ops $(($3 + 1)) $((26000 - ($(now_ms) - since))) "$since" ||
+    fail "$name: no pause within 26 s of Start: $(ops "$since")"
+  pause_ms=$(op_at $(($3 + 1)) "$since")
+  stretch=$((pause_ms - play_ms))
+  ((stretch >= 9000 && stretch <= 24500)) || fail "$name: the pause came $stretch ms after the play"
+  say "$name: pause after $stretch ms of music: $(ops "$since")"
+  countdown "$name"
+  wait_ops $(($3 + 2)) 12000 "$since" || fail "$name: no resume within 12 s of the pause: $(ops "$since")"
+  resume=$(($(op_at $(($3 + 2)) "$since") - pause_ms))
+  ((resume >= 9700 && resume <= 10300)) || fail "$name: the resume came $resume ms after the pause"
+  say "$name: resume $resume ms after the pause: $(ops "$since")"
+}
+
+# --- 1. one session playing ---------------------------------------------------------------------
+shot before-start
+crop "$SHOTS/before-start.png" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_before.png"
+g1=$(now_ms)
+click $START_X $START_Y
+wait_ops 3 3000 "$g1" || fail "game 1: Start asked only: $(ops "$g1")"
+sleep 0.3
+[ "$(ops "$g1")" = "pause seek0 play" ] || fail "game 1: Start asked $(ops "$g1"), not pause seek0 play"
+[ "$(last_status)" = Playing ] || fail "game 1: after Start the session is $(last_status)"
+# From the top: the position went to 0 before the play.
+shot g1-music
+say "game 1: Start: $(ops "$g1") ($(($(op_at 3 "$g1") - RELEASED)) ms from the click to the play)"
+pause_and_resume "game 1" "$g1" 3
+sleep 0.3
+s1=$(now_ms)
+click $START_X $START_Y
+wait_ops 2 3000 "$s1" || fail "game 1: Stop asked only: $(ops "$s1")"
+sleep 0.5
+[ "$(ops "$s1")" = "pause seek0" ] || fail "game 1: Stop asked $(ops "$s1"), not pause seek0"
+[ "$(last_status)" = Paused ] || fail "game 1: after Stop the session is $(last_status)"
+grep -q ' spotify stop$' "$SLOG" && fail "game 1: the session's own Stop was used"
+shot g1-stopped
+say "game 1: Stop halted it at the top: $(ops "$s1")"
+
+# --- 2. a window that says it plays, and a playing session ---------------------------------------
+control 'session spotify status=Playing'
+wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$WLOG")" 1 >"$WORK/standin.out" 2>&1 &
+standin_pid=$!
+for _ in $(seq 300); do
+  [ -f "$WLOG" ] && break
+  sleep 0.1
+done
+[ -f "$WLOG" ] || fail "the window stand-in did not start"
+sleep 0.3
+g2=$(now_ms)
+click $START_X $START_Y
+for _ in $(seq 60); do
+  [ "$(wcount)" -ge 2 ] && break
+  sleep 0.05
+done
+sleep 0.5
+click $START_X $START_Y
+for _ in $(seq 60); do
+  [ "$(wcount)" -ge 3 ] && break
+  sleep 0.05
+done
+sleep 0.3
+[ "$(wids)" = "40047 40045 40047" ] || fail "game 2: the window that plays got $(wids), not 40047 40045 40047"
+[ -z "$(ops "$g2")" ] || fail "game 2: the session was asked $(ops "$g2") while the window played"
+[ "$(last_status)" = Playing ] || fail "game 2: the session is $(last_status), not left playing"
+say "game 2: the window that plays got $(wids); the session nothing"
+
+# --- 3. the window says it is stopped -----------------------------------------------------------
+wine "$CTL" playing 0 >"$WORK/ctl.out" 2>&1 || fail "standin_ctl playing 0: $(cat "$WORK/ctl.out")"
+before=$(wids)
+g3=$(now_ms)
+click $START_X $START_Y
+wait_ops 3 3000 "$g3" || fail "game 3: Start asked the session only: $(ops "$g3")"
+sleep 0.5
+click $START_X $START_Y
+wait_ops 5 3000 "$g3" || fail "game 3: Stop asked the session only: $(ops "$g3")"
+sleep 0.3
+[ "$(ops "$g3")" = "pause seek0 play pause seek0" ] || fail "game 3: the session was asked $(ops "$g3")"
+[ "$(wids)" = "$before" ] || fail "game 3: the stopped window got $(wids) (had $before)"
+say "game 3: the session is the music: $(ops "$g3"); the stopped window nothing"
+wine "$CTL" close - >"$WORK/ctl.out" 2>&1 || fail "the window stand-in did not close"
+wait "$standin_pid" 2>/dev/null || true
+standin_pid=
+
+# --- 4. the session hung ------------------------------------------------------------------------
+control 'session spotify status=Playing silent=all'
+sleep 0.2
+# The instructions picture's part of the window: a help click shows or hides it.
+help_part() { import -window "$WIN" -crop 205x113+79+175 +repage "$1" 2>/dev/null; }
+help_part "$WORK/help_before.png"
+g4=$(now_ms)
+click $START_X $START_Y
+click $HELP_X $HELP_Y
+help_at=$RELEASED
+flipped=
+while (($(now_ms) < help_at + ANSWER_MS + 1500)); do
+  help_part "$WORK/help_now.png"
+  d=$(compare -metric AE "$WORK/help_now.png" "$WORK/help_before.png" null: 2>&1 | awk '{ print int($1) }')
+  if ((d > 500)); then
+    flipped=$(now_ms)
+    break
+  fi
+done
+[ -n "$flipped" ] || fail "game 4: a help click after Start was not answered within $((ANSWER_MS + 1500)) ms"
+lag=$((flipped - help_at))
+((lag <= ANSWER_MS)) || fail "game 4: a help click after Start was answered after $lag ms (bound $ANSWER_MS)"
+shot g4-hung-help
+say "game 4: session hung: the help click answered after $lag ms (bound $ANSWER_MS ms): $(ops "$g4")"
+click $HELP_X $HELP_Y  # the picture back, out of the countdown's way
+sleep 0.3
+# Start with a hung session: "stop" (its pause hangs: nothing more) and "play".
+n=$(ops "$g4" | wc -w)
+((n >= 2)) || fail "game 4: Start asked $(ops "$g4")"
+pause_and_resume "game 4" "$g4" "$n"
+s4=$(now_ms)
+click $START_X $START_Y
+wait_ops 1 3000 "$s4" || fail "game 4: Stop asked nothing"
+sleep 0.6
+shot g4-stopped
+say "game 4: Stop: $(ops "$s4")"
+
+# --- close ------------------------------------------------------------------------------------
+click 525 287
+code=
+for _ in $(seq 100); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    code=0
+    wait "$game_pid" || code=$?
+    break
+  fi
+  sleep 0.1
+done
+game_pid=
+[ -n "$code" ] || fail "the close button did not end the program within 10 s"
+[ "$code" = 0 ] || fail "the program ended with exit code $code"
+echo "e2e sessions: passed in $(($(now_ms) - T0)) ms; screenshots in $SHOTS"

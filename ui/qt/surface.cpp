@@ -6,10 +6,14 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QUrl>
 #include <QWindow>
 
@@ -50,33 +54,66 @@ Point pointOf(const QPointF& p) {
     return {q.x(), q.y()};
 }
 
-// The frame's edges that a sizing hit-test code stands for; none for the others.
-Qt::Edges edgesOf(int hitTestCode) {
-    switch (hitTestCode) {
-        case 10:
+}  // namespace
+
+// The frame's edges that a sizing target stands for; none for the title bar and nowhere.
+Qt::Edges edgesOf(TClickTargets target) {
+    switch (target) {
+        case atBorderLeft:
             return Qt::LeftEdge;
-        case 11:
+        case atBorderRight:
             return Qt::RightEdge;
-        case 12:
+        case atBorderTop:
             return Qt::TopEdge;
-        case 13:
+        case atCornerTopLeft:
             return Qt::TopEdge | Qt::LeftEdge;
-        case 14:
+        case atCornerTopRight:
             return Qt::TopEdge | Qt::RightEdge;
-        case 15:
+        case atBorderBottom:
             return Qt::BottomEdge;
-        case 16:
+        case atCornerBottomLeft:
             return Qt::BottomEdge | Qt::LeftEdge;
-        case 17:
+        case atCornerBottonRight:
             return Qt::BottomEdge | Qt::RightEdge;
         default:
             return {};
     }
 }
 
-constexpr int kHtCaption = 2;
-
-}  // namespace
+std::optional<Key> keyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return std::nullopt;
+    }
+    switch (qtKey) {
+        case Qt::Key_Space:
+            return Key::space;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Key::enter;
+        case Qt::Key_PageDown:
+            return Key::pageDown;
+        case Qt::Key_PageUp:
+            return Key::pageUp;
+        case Qt::Key_Right:
+            return Key::right;
+        case Qt::Key_Left:
+            return Key::left;
+        case Qt::Key_H:
+            return Key::h;
+        case Qt::Key_B:
+            return Key::b;
+        case Qt::Key_Period:
+            return Key::period;
+        case Qt::Key_F11:
+            return Key::f11;
+        case Qt::Key_Escape:
+            return Key::escape;
+        case Qt::Key_F1:
+            return Key::f1;
+        default:
+            return std::nullopt;
+    }
+}
 
 // The pixels, compiled in (iconpng.cpp): no image plugin has to be loaded to show them.
 extern const unsigned char kMainIconRgba[32 * 32 * 4];
@@ -97,7 +134,9 @@ QtSurface::QtSurface() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
     setWindowTitle(QLatin1String(kApplicationTitle));
     // Moves with no button held reach a widget only with tracking on.
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // The keys of a party remote come to the window once it has the focus: it takes it when
+    // shown and when clicked.
+    setFocusPolicy(Qt::StrongFocus);
     {
         // clBtnFace, wherever the form's controls leave the window bare.
         QPalette pal = palette();
@@ -192,9 +231,9 @@ void QtSurface::openUrl(const std::string& target) {
 }
 
 // Qt has no setting for whether the contents follow a move: the window manager decides.
-void QtSurface::handPressToWindowSystem(int hitTestCode, bool) {
+void QtSurface::handPressToWindowSystem(TClickTargets target, bool) {
     QWindow* handle = windowHandle();
-    if (hitTestCode == kHtCaption) {
+    if (target == atCaption) {
         // No window manager (or the offscreen platform) refuses: the surface then follows the
         // pointer itself until every button is up.
         if (handle == nullptr || !handle->startSystemMove()) {
@@ -202,11 +241,32 @@ void QtSurface::handPressToWindowSystem(int hitTestCode, bool) {
         }
         return;
     }
-    const Qt::Edges edges = edgesOf(hitTestCode);
+    const Qt::Edges edges = edgesOf(target);
     // A refused resize is left at that: sizing by hand would fight the window's fixed size.
     if (edges != Qt::Edges{} && handle != nullptr) {
         handle->startSystemResize(edges);
     }
+}
+
+void QtSurface::setFullScreen(bool on) {
+    if (on) {
+        if (!normalPlace_) {
+            normalPlace_ = QRect(pos(), size());
+        }
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The screen the window is on; the window manager treats it as any full-screen window.
+        showFullScreen();
+        return;
+    }
+    if (!normalPlace_) {
+        return;
+    }
+    const QRect place = *normalPlace_;
+    normalPlace_.reset();
+    showNormal();
+    setFixedSize(place.size());
+    move(place.topLeft());
 }
 
 void QtSurface::showError(const std::string& text) {
@@ -220,6 +280,19 @@ void QtSurface::endProgram(int exitCode) {
     timer_.stop();
     handOffset_.reset();
     QCoreApplication::exit(exitCode);
+}
+
+void QtSurface::resizeEvent(QResizeEvent* event) {
+    if (form_ != nullptr) {
+        form_->resized({event->size().width(), event->size().height()});
+    }
+    QWidget::resizeEvent(event);
+}
+
+void QtSurface::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // --- input ------------------------------------------------------------------------------------
@@ -265,7 +338,36 @@ void QtSurface::press(QMouseEvent* event, bool secondOfDouble) {
 }
 
 void QtSurface::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
     press(event, false);
+}
+
+void QtSurface::keyPressEvent(QKeyEvent* event) {
+    const std::optional<Key> key = keyOf(event->key(), event->modifiers());
+    if (form_ == nullptr || !key) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    form_->keyDown(*key, event->isAutoRepeat());
+}
+
+// Qt reports a held key's repeats as releases too, flagged: only the last one is the key's.
+void QtSurface::keyReleaseEvent(QKeyEvent* event) {
+    const std::optional<Key> key = keyOf(event->key(), event->modifiers());
+    if (form_ == nullptr || !key || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    form_->keyUp(*key);
+}
+
+void QtSurface::focusOutEvent(QFocusEvent* event) {
+    if (form_ != nullptr) {
+        form_->focusLost();
+    }
+    QWidget::focusOutEvent(event);
 }
 
 // Qt reports the second press of a double-click only as this event.

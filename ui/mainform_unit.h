@@ -32,7 +32,7 @@ struct CreditLink {
 CreditLink defaultCreditLink();
 
 // Where the window shows that the countdown is held: beside the digit, below Start and Stop.
-inline constexpr Rect kHeldSign{150, 156, 70, 16};
+inline constexpr Rect kHeldSign{150, 161, 70, 16};
 
 // The window's font ("MS Sans Serif", 8 points) and the countdown's ("Old English Text MT",
 // 32 pixels, bold), each with the stand-in used where it is not installed (the countdown's at

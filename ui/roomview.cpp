@@ -23,10 +23,29 @@ FontSpec plainFace(int height, bool bold) {
     return {"DejaVu Sans", "Arial", height, bold, false};
 }
 
+// The font made smaller, where needed, for the text to fit across the screen with a margin
+// (a narrow or upright screen).
+FontSpec fitted(WindowHost& host, const RoomLayout& layout, std::string_view text, FontSpec font) {
+    const int room = layout.screen.width * 94 / 100;
+    const int width = host.measureText(text, font).width;
+    if (width <= room || width <= 0) {
+        return font;
+    }
+    const auto scaled = [&](int h) {
+        return std::max(1, static_cast<int>(1LL * h * room / width));
+    };
+    font.height = scaled(font.height);
+    if (font.fallbackHeight > 0) {
+        font.fallbackHeight = scaled(font.fallbackHeight);
+    }
+    return font;
+}
+
 // One line centred across the screen with its top at y; with a shadow below and to the right
 // when shadow is above 0.
 void centred(Canvas& canvas, WindowHost& host, const RoomLayout& layout, int y,
-             std::string_view text, const FontSpec& font, Colour colour, int shadow = 0) {
+             std::string_view text, const FontSpec& wanted, Colour colour, int shadow = 0) {
+    const FontSpec font = fitted(host, layout, text, wanted);
     const Size size = host.measureText(text, font);
     const Point at{(layout.screen.width - size.width) / 2, y};
     if (shadow > 0) {
@@ -36,8 +55,7 @@ void centred(Canvas& canvas, WindowHost& host, const RoomLayout& layout, int y,
 }
 
 // The two bars of a pause sign, as tall as the hint's letters, ending just left of x.
-void pauseSign(Canvas& canvas, const RoomLayout& layout, int rightEdge, int top) {
-    const int height = layout.hint.height;
+void pauseSign(Canvas& canvas, int height, int rightEdge, int top) {
     const int bar = std::max(2, height / 4);
     canvas.fillRect({rightEdge - 3 * bar, top + height / 8, bar, height * 3 / 4}, clWhite);
     canvas.fillRect({rightEdge - bar, top + height / 8, bar, height * 3 / 4}, clWhite);
@@ -80,23 +98,23 @@ void paintPause(Canvas& canvas, WindowHost& host, const RoomLayout& layout,
                 const RoomState& state) {
     const Size screen = layout.screen;
     canvas.fillRect({0, 0, screen.width, screen.height}, kSkinDark);
-    if (roomFace(state) == RoomFace::countdown) {
-        const Size size = host.measureText(state.countdown, layout.digit);
-        canvas.drawText({(screen.width - size.width) / 2, (screen.height - size.height) / 2},
-                        state.countdown, layout.digit, clWhite);
-    } else {
-        const Size size = host.measureText("Stop!", layout.word);
-        canvas.drawText({(screen.width - size.width) / 2, (screen.height - size.height) / 2},
-                        "Stop!", layout.word, clWhite);
-    }
+    const bool digit = roomFace(state) == RoomFace::countdown;
+    const std::string_view text = digit ? std::string_view(state.countdown) : "Stop!";
+    const FontSpec font = fitted(host, layout, text, digit ? layout.digit : layout.word);
+    const Size size = host.measureText(text, font);
+    canvas.drawText({(screen.width - size.width) / 2, (screen.height - size.height) / 2}, text,
+                    font, clWhite);
     // The hold's sign: the hint turns white behind a pause sign.
     const int top = screen.height - share(screen.height, 0.085);
     if (state.held) {
         const std::string_view text = "On hold  \xC2\xB7  Page Down or H: go on";
-        const Size size = host.measureText(text, layout.hint);
-        const int left = (screen.width - size.width) / 2;
-        pauseSign(canvas, layout, left - layout.hint.height / 2, top);
-        canvas.drawText({left, top}, text, layout.hint, clWhite);
+        // Room for the sign beside it: fitted as if it were two letters longer.
+        const FontSpec font =
+            fitted(host, layout, "On hold  \xC2\xB7  Page Down or H: go on__", layout.hint);
+        const Size size = host.measureText(text, font);
+        const int left = (screen.width - size.width + font.height) / 2;
+        pauseSign(canvas, font.height, left - font.height / 2, top);
+        canvas.drawText({left, top}, text, font, clWhite);
     } else {
         centred(canvas, host, layout, top, "Page Down or H: hold the countdown", layout.hint,
                 kSkinLight);
@@ -118,7 +136,10 @@ RoomLayout roomLayout(Size screen) {
     const int h = std::max(1, screen.height);
     // The digit's line is a little taller than its font; its figure stands kDigitScreenShare
     // of the screen with some to spare.
-    const int digitPixels = share(h, (kDigitScreenShare + 0.06) / kCountdownFigureShare);
+    // On an upright screen the width sets the limit.
+    const int digitPixels =
+        std::min(share(h, (kDigitScreenShare + 0.04) / kCountdownFigureShare),
+                 share(std::max(1, screen.width), 0.92 / kCountdownFigureWidthShare));
     layout.digit = countdownFace(digitPixels);
     layout.word = countdownFace(share(h, 0.45));
     layout.title = countdownFace(share(h, 0.16));

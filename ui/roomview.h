@@ -24,9 +24,11 @@ inline constexpr Colour kSkinGreen = 0x6EBB2A;
 inline constexpr Colour kSkinDark = 0x2C2D2A;
 inline constexpr Colour kSkinLight = 0xCEE897;
 
-// Of the countdown face's pixel height, the share its figures stand tall: measured on the
-// embedded face (its "9" stands 29 rows at 40 pixels).
-inline constexpr double kCountdownFigureShare = 0.72;
+// Of the countdown face's pixel height, the share its shortest figure stands tall: measured on
+// the embedded face, whose "7" stands 0.68 of it and its "9" 0.72.
+inline constexpr double kCountdownFigureShare = 0.66;
+// Of its pixel height, the share its widest figure is wide.
+inline constexpr double kCountdownFigureWidthShare = 0.55;
 // The least share of the screen's height the countdown digit must fill.
 inline constexpr double kDigitScreenShare = 0.60;
 

@@ -48,12 +48,12 @@ class Draws final : public DrawSource {
     int draw() override { return 0; }  // every stretch 10 ticks
 };
 
-// The countdown face as the embedded one measures: a line 0.95 of its pixel height, figures
-// 0.6 of it wide; other faces 0.55 a byte by their height.
+// The countdown face as the embedded one measures: a line 0.95 of its pixel height, its widest
+// figure 0.55 of it; other faces 0.55 a byte by their height.
 Size faceMeasure(std::string_view text, const FontSpec& font) {
     if (font.fallbackHeight > 0) {
         const int h = font.fallbackHeight;
-        return {static_cast<int>(text.size()) * h * 6 / 10, h * 95 / 100};
+        return {static_cast<int>(text.size()) * h * 55 / 100, h * 95 / 100};
     }
     return {static_cast<int>(text.size()) * font.height * 55 / 100, font.height * 12 / 10};
 }
@@ -466,6 +466,39 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::scaled).empty());
     w.click(kStartButton);
     EXPECT_EQ(w.form->game().phase(), idle) << "the mouse reaches Stop again";
+}
+
+// On any screen, upright and small ones too, every line of every face lies inside the screen.
+TEST(RoomView, EveryLineFitsOnTheScreenOnEveryFace) {
+    for (Size screen : {Size{1080, 1920}, Size{640, 360}, Size{1280, 800}, Size{3840, 1080}}) {
+        Window w{screen};
+        w.host.measure = faceMeasure;
+        w.key(Key::f11);
+        auto allInside = [&](const char* face) {
+            SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + ", " +
+                         face);
+            w.host.canvas.drawn.clear();
+            w.form->paint(w.host.canvas, w.form->clientRect());
+            const auto texts = w.host.canvas.of(Drawn::Kind::text);
+            ASSERT_FALSE(texts.empty());
+            for (const Drawn& d : texts) {
+                const Size size = faceMeasure(d.text, d.font);
+                EXPECT_GE(d.at.x, 0) << d.text;
+                EXPECT_LE(d.at.x + size.width, screen.width) << d.text;
+                EXPECT_GE(d.at.y, 0) << d.text;
+                EXPECT_LE(d.at.y + size.height, screen.height) << d.text;
+            }
+        };
+        allInside("ready");
+        w.key(Key::space);
+        allInside("playing");
+        w.ticks(10);
+        allInside("stop");
+        w.ticks(1);
+        allInside("digit");
+        w.key(Key::h);
+        allInside("held");
+    }
 }
 
 // The tick that sends "pause" repaints the whole room view right after the word, with the stop

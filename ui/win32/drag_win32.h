@@ -3,7 +3,7 @@
 // the window system as a press on the owner window's title bar or frame, so that the system's
 // own move or size loop takes over.
 
-#include "clicktarget.h"
+#include "../clicktarget.h"
 
 namespace seatrush {
 

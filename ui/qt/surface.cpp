@@ -174,6 +174,7 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     if (form_ == nullptr) {
         return;
     }
+    followSize();
     QPainter painter(this);
     QtCanvas canvas(painter, masked_, fonts_);
     const QRect r = event->rect();
@@ -282,11 +283,27 @@ void QtSurface::endProgram(int exitCode) {
     QCoreApplication::exit(exitCode);
 }
 
-void QtSurface::resizeEvent(QResizeEvent* event) {
-    if (form_ != nullptr) {
-        form_->resized({event->size().width(), event->size().height()});
+// The form follows the window's size. Qt does not always send a resize when the window state
+// changes the size back and forth (the offscreen platform's second full screen), so the size
+// is also checked on every state change and paint.
+void QtSurface::followSize() {
+    const Size now{width(), height()};
+    if (form_ != nullptr && form_->clientRect().size() != now) {
+        form_->resized(now);
+        update();
     }
+}
+
+void QtSurface::resizeEvent(QResizeEvent* event) {
+    followSize();
     QWidget::resizeEvent(event);
+}
+
+void QtSurface::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        followSize();
+    }
 }
 
 void QtSurface::showEvent(QShowEvent* event) {

@@ -99,9 +99,11 @@ class QtSurface final : public QWidget, public WindowHost {
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void detach();
+    void followSize();
     void press(QMouseEvent* event, bool secondOfDouble);
     // Follows the pointer during a move by hand; false when none is under way.
     bool followByHand(const QMouseEvent* event);

@@ -25,7 +25,7 @@ struct Rect {
     int width = 0;
     int height = 0;
 
-    [[nodiscard]] int right() const { return left + width; }   // one past the last column
+    [[nodiscard]] int right() const { return left + width; }  // one past the last column
     [[nodiscard]] int bottom() const { return top + height; }  // one past the last row
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     [[nodiscard]] Point topLeft() const { return {left, top}; }
@@ -51,9 +51,7 @@ struct Rect {
         const int t = std::min(top, o.top);
         return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
     }
-    [[nodiscard]] Rect translated(Point by) const {
-        return {left + by.x, top + by.y, width, height};
-    }
+    [[nodiscard]] Rect translated(Point by) const { return {left + by.x, top + by.y, width, height}; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -33,7 +33,8 @@ class TWndActImage : public TImage {
     void mouseDown(MouseButton button, TShiftState shift, Point pos) override;
 
   private:
-    void WndActImageMouseDown(TObject* Sender, MouseButton Button, TShiftState Shift, int X, int Y);
+    void WndActImageMouseDown(TObject* Sender, MouseButton Button, TShiftState Shift, int X,
+                              int Y);
 
     TClickTargets clickTarget_ = atCaption;
     bool showWndContent_ = false;

@@ -380,11 +380,17 @@ void QtSurface::keyReleaseEvent(QKeyEvent* event) {
     form_->keyUp(*key);
 }
 
+// Qt's own focus handling repaints the whole widget on every change of the focus; the window
+// shows no focus, so neither handler draws anything.
+void QtSurface::focusInEvent(QFocusEvent* event) {
+    event->accept();
+}
+
 void QtSurface::focusOutEvent(QFocusEvent* event) {
+    event->accept();
     if (form_ != nullptr) {
         form_->focusLost();
     }
-    QWidget::focusOutEvent(event);
 }
 
 // Qt reports the second press of a double-click only as this event.

@@ -369,9 +369,10 @@ void QtSurface::keyPressEvent(QKeyEvent* event) {
     form_->keyDown(*key, event->isAutoRepeat());
 }
 
-// Qt reports a held key's repeats as releases too, flagged: only the last one is the key's.
+// Qt reports a held key's repeats as releases too, flagged: only the last one is the key's. A
+// key comes up whatever is held with it by then.
 void QtSurface::keyReleaseEvent(QKeyEvent* event) {
-    const std::optional<Key> key = keyOf(event->key(), event->modifiers());
+    const std::optional<Key> key = keyOf(event->key(), Qt::NoModifier);
     if (form_ == nullptr || !key || event->isAutoRepeat()) {
         QWidget::keyReleaseEvent(event);
         return;

@@ -252,7 +252,9 @@ void Win32Window::sized(Size client) {
 }
 
 bool Win32Window::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool ctrlOrAlt = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    // A key comes up whatever is held with it by then.
+    const bool ctrlOrAlt =
+        message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0);
     const std::optional<Key> key = keyOf(wParam, ctrlOrAlt);
     if (!key) {
         return false;

@@ -1,6 +1,7 @@
 #include "controller.h"
 
 #include <chrono>
+#include <utility>
 
 namespace seatrush {
 
@@ -45,16 +46,44 @@ void GameController::stopClick(Sender sender) {
         return;
     }
     phase_ = idle;
+    const bool wasHeld = std::exchange(held_, false);
     fx_.timerOff();
     fx_.hidePressed(sender);
     fx_.showStart();
     fx_.send("stop");
     fx_.gameEnds();
+    if (wasHeld) {
+        fx_.hideHeld();
+    }
     fx_.hideCountdown();
     fx_.repaint();
 }
 
+void GameController::holdCountdown() {
+    if (phase_ != paused || held_) {
+        return;
+    }
+    held_ = true;
+    // Off rather than ignored: a hold may last an hour, and nothing need wake for it.
+    fx_.timerOff();
+    fx_.showHeld();
+    fx_.repaint();
+}
+
+void GameController::continueCountdown() {
+    if (!held_) {
+        return;
+    }
+    held_ = false;
+    fx_.hideHeld();
+    fx_.timerOn();
+    fx_.repaint();
+}
+
 void GameController::tick() {
+    if (held_) {
+        return;  // a tick that was already on its way when the hold came
+    }
     if (phase_ == playing) {
         fx_.hideCountdown();
         ticks_left_ -= 1;

@@ -34,6 +34,10 @@ class GameEffects {
     virtual void timerOff() = 0;
     // Repaints the whole window at once, before the handler goes on.
     virtual void repaint() = 0;
+    // The sign that the countdown is held, shown while it is and hidden when it goes on or the
+    // game stops. Only a hold shows it.
+    virtual void showHeld() {}
+    virtual void hideHeld() {}
     // Where a game begins (before the start's first word) and ends (after the stop's word):
     // told to the player, which may hold its choice of player in between.
     virtual void gameBegins() {}
@@ -72,8 +76,17 @@ class GameController {
     void startClick(Sender sender);
     void stopClick(Sender sender);
     void tick();
+    // The host's hold during a pause, for as long as it takes to take a chair away: the
+    // countdown stays where it stands, no tick counts and nothing is sent. Outside a pause, or
+    // while already held, nothing happens.
+    void holdCountdown();
+    // Goes on from the digit that was showing: the timer starts a fresh interval, so that digit
+    // stays its full second, then the rest of the countdown and the resume come as usual. Only
+    // while held.
+    void continueCountdown();
 
     [[nodiscard]] std::int32_t phase() const { return phase_; }
+    [[nodiscard]] bool held() const { return held_; }
     [[nodiscard]] std::int32_t ticksLeft() const { return ticks_left_; }
 
   private:
@@ -81,6 +94,7 @@ class GameController {
     DrawSource& draws_;
     std::int32_t phase_ = idle;
     std::int32_t ticks_left_ = 0;
+    bool held_ = false;  // only ever true in paused
 };
 
 }  // namespace seatrush

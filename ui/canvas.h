@@ -41,6 +41,12 @@ class Canvas {
     // pixel of the picture's key colour (its bottom-left pixel) is left out, so that what was
     // drawn beneath shows through.
     virtual void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) = 0;
+    // The picture stretched (or shrunk) to fill `to`, smoothly; with leaveOutKey as above. For
+    // the room view, which shows the window's art at the size of a screen.
+    virtual void drawPictureScaled(const Rect& to, const skin::Picture& picture,
+                                   bool leaveOutKey) = 0;
+    // The rectangle in one opaque colour.
+    virtual void fillRect(const Rect& area, Colour colour) = 0;
     // One line of UTF-8 text whose top-left corner is `at`, with no background.
     virtual void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) = 0;
 };

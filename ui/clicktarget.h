@@ -1,6 +1,7 @@
 #pragma once
 // Which part of the owner window's frame a press on the window-moving picture stands for.
-// Qt-free, so the Win32 press sequence and its tests can use it without a toolkit.
+// The window core hands it to its host as it stands; each host turns it into its own
+// system's form (a hit-test code on Windows, edges or a move on Qt).
 
 #include <cstdint>
 
@@ -19,32 +20,5 @@ enum TClickTargets : std::uint8_t {
     atCornerBottomLeft,
     atNone,
 };
-
-// The window system's hit-test code for a target. The pairing of edges with codes does not
-// follow the enumeration's order; any value past atNone stands for nowhere.
-constexpr int hitTestCode(int target) {
-    switch (target) {
-        case atCaption:
-            return 2;  // HTCAPTION
-        case atBorderTop:
-            return 12;  // HTTOP
-        case atBorderRight:
-            return 11;  // HTRIGHT
-        case atBorderBottom:
-            return 15;  // HTBOTTOM
-        case atBorderLeft:
-            return 10;  // HTLEFT
-        case atCornerTopRight:
-            return 14;  // HTTOPRIGHT
-        case atCornerTopLeft:
-            return 13;  // HTTOPLEFT
-        case atCornerBottonRight:
-            return 17;  // HTBOTTOMRIGHT
-        case atCornerBottomLeft:
-            return 16;  // HTBOTTOMLEFT
-        default:
-            return 0;  // HTNOWHERE
-    }
-}
 
 }  // namespace seatrush

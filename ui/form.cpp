@@ -38,6 +38,9 @@ TControl* TForm::target(Point pos) const {
 }
 
 void TForm::route(MouseButton button, TShiftState shift, Point pos, bool down) {
+    if (coveredByView()) {
+        return;
+    }
     TControl* control = target(pos);
     if (control == nullptr) {
         return;  // the form itself has no mouse handling
@@ -88,7 +91,7 @@ void TForm::mouseMove(TShiftState shift, Point pos) {
     if (capture_ != nullptr && (shift & ssLeft) == 0) {
         releaseCapture();
     }
-    if (TControl* control = target(pos)) {
+    if (TControl* control = coveredByView() ? nullptr : target(pos)) {
         guarded([&] { control->mouseMove(shift, pos - control->boundsRect().topLeft()); });
     }
     lookUpPointer();
@@ -108,6 +111,32 @@ void TForm::timerTick() {
     }
     guarded([&] { timerTicked(); });
     lookUpPointer();
+}
+
+void TForm::keyDown(Key key, bool autoRepeat) {
+    const auto bit = static_cast<std::size_t>(key);
+    if (closing_ || bit >= kKeyCount || autoRepeat || keysDown_.test(bit)) {
+        return;
+    }
+    keysDown_.set(bit);
+    guarded([&] { keyPressed(key); });
+    lookUpPointer();
+}
+
+void TForm::keyUp(Key key) {
+    const auto bit = static_cast<std::size_t>(key);
+    if (bit < kKeyCount) {
+        keysDown_.reset(bit);
+    }
+}
+
+void TForm::focusLost() {
+    keysDown_.reset();
+}
+
+void TForm::resized(Size clientSize) {
+    bounds_.width = clientSize.width;
+    bounds_.height = clientSize.height;
 }
 
 void TForm::closeRequested() {
@@ -133,7 +162,7 @@ void TForm::lookUpPointer() {
     if (closing_) {
         return;
     }
-    TControl* under = pointer_ ? controlAt(*pointer_) : nullptr;
+    TControl* under = pointer_ && !coveredByView() ? controlAt(*pointer_) : nullptr;
     if (under != pointerControl_) {
         TControl* left = pointerControl_;
         pointerControl_ = under;
@@ -157,6 +186,14 @@ void TForm::lookUpPointer() {
 }
 
 void TForm::paint(Canvas& canvas, const Rect& area) const {
+    if (coveredByView()) {
+        paintView(canvas, area.intersected(clientRect()));
+    } else {
+        paintControls(canvas, area);
+    }
+}
+
+void TForm::paintControls(Canvas& canvas, const Rect& area) const {
     const Rect visibleArea = area.intersected(clientRect());
     for (const auto& control : controls_) {
         if (!control->Visible()) {

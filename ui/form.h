@@ -11,6 +11,7 @@
 // changed, the one the pointer left gets a leave notice and the new one an enter notice, and
 // while a control holds the capture only that control gets them.
 
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ inline constexpr const char* kApplicationTitle = "Seatrush";
 // The text an error box shows for a message: a full stop is added when the message's last
 // byte sorts after "." (as an unsigned byte, so any non-ASCII character counts as after).
 std::string errorBoxText(std::string_view message);
+
+// The keys the window acts on. Each host turns its own key codes into these and drops the rest.
+enum class Key { space, enter, pageDown, pageUp, right, left, h, b, period, f11, escape, f1 };
+inline constexpr std::size_t kKeyCount = 12;
 
 class TForm : public TObject {
   public:
@@ -70,8 +75,18 @@ class TForm : public TObject {
     void mouseLeftWindow();
     // One tick of the window's timer.
     void timerTick();
-    // Draws the visible controls in creation order, each clipped to its rectangle and to area.
-    void paint(Canvas& canvas, const Rect& area) const;
+    // Draws the visible controls in creation order, each clipped to its rectangle and to area;
+    // while a view of the form's own covers them, that view instead.
+    virtual void paint(Canvas& canvas, const Rect& area) const;
+    // A key went down while the window has the keyboard focus. autoRepeat: the system's
+    // repeat of a key held down. A key counts once until it comes up again, whatever the host
+    // says of repeats.
+    void keyDown(Key key, bool autoRepeat);
+    void keyUp(Key key);
+    // The keyboard focus went elsewhere: the keys held down will not be heard coming up.
+    void focusLost();
+    // The window's client area took another size (the room view, and back).
+    void resized(Size clientSize);
     // The window system's request to close the window (taskbar, window manager, Alt+F4).
     void closeRequested();
     // Once the program is ending, no input reaches the controls any more.
@@ -94,6 +109,16 @@ class TForm : public TObject {
     // Ends the program with the orderly exit.
     void endProgram();
     virtual void timerTicked() {}
+    // A key down, once per press.
+    virtual void keyPressed(Key) {}
+    // While true, a view of the form's own covers the whole client area: the controls are
+    // neither drawn nor reached by the mouse, and paintView draws instead.
+    [[nodiscard]] virtual bool coveredByView() const { return false; }
+    virtual void paintView(Canvas&, const Rect&) const {}
+    // Draws the controls alone, for a form that adds to them.
+    void paintControls(Canvas& canvas, const Rect& area) const;
+    // The pointer is looked up again, as after any input.
+    void pointerMayHaveChanged() { lookUpPointer(); }
 
   private:
     void route(MouseButton button, TShiftState shift, Point pos, bool down);
@@ -109,6 +134,7 @@ class TForm : public TObject {
     TControl* pointerControl_ = nullptr;
     std::optional<Point> pointer_;
     Cursor cursor_ = Cursor::arrow;
+    std::bitset<kKeyCount> keysDown_;
     bool closing_ = false;
 };
 

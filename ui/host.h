@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "canvas.h"
+#include "clicktarget.h"
 #include "geometry.h"
 
 namespace seatrush::ui {
@@ -28,11 +29,17 @@ class WindowHost {
     virtual void setMouseCapture(bool on) = 0;
     // Has the desktop open the address; the outcome is not looked at.
     virtual void openUrl(const std::string& target) = 0;
-    // Hands the press in progress to the window system as a press on a part of the window's
-    // frame (hitTestCode: 2 the title bar, 10 to 17 the borders and corners, 0 nowhere), so
-    // that the system moves or sizes the window with the pointer until the release.
-    // showWndContent: whether the window's contents follow the pointer meanwhile.
-    virtual void handPressToWindowSystem(int hitTestCode, bool showWndContent) = 0;
+    // Hands the press in progress to the window system as a press on the part of the window's
+    // frame that target names (the title bar, a border or corner, or nowhere), so that the
+    // system moves or sizes the window with the pointer until the release. target is always
+    // one of the enumeration's ten values. showWndContent: whether the window's contents
+    // follow the pointer meanwhile.
+    virtual void handPressToWindowSystem(TClickTargets target, bool showWndContent) = 0;
+    // Shows the window full screen on the monitor it is on, as an ordinary full-screen window
+    // for the window manager and the taskbar (on), or back at exactly the place and size it had
+    // (off). The new client size comes back through TForm::resized, at once or once the system
+    // has done it.
+    virtual void setFullScreen(bool on) = 0;
     // The application's error box: captioned with the application's title, the error icon,
     // the text as given. Returns when the user has closed it.
     virtual void showError(const std::string& text) = 0;

@@ -40,6 +40,9 @@ class TForm1::Effects final : public GameEffects {
             control->setVisible(false);
         }
     }
+    // The sign's area; the repaint that follows a hold and a continue puts it on the screen.
+    void showHeld() override { form_.host().invalidate(kHeldSign); }
+    void hideHeld() override { form_.host().invalidate(kHeldSign); }
     void showStart() override { form_.btn_start->setVisible(true); }
     void showStop() override { form_.btn_stop->setVisible(true); }
     void timerOn() override { form_.Timer1->setEnabled(true); }
@@ -135,7 +138,101 @@ void TForm1::btn_stopClick(TObject* Sender) {
 }
 
 void TForm1::Timer1Timer(TObject*) {
+    const std::int32_t before = game_.phase();
     game_.tick();
+    // The tick that pauses the music (and the one that resumes it) repaints nothing in the
+    // window, but the room view changes on it, for the players who cannot hear the stop.
+    if (roomView_ && game_.phase() != before) {
+        host().repaintNow(clientRect());
+    }
+}
+
+void TForm1::keyPressed(Key key) {
+    const std::int32_t phase = game_.phase();
+    switch (key) {
+        case Key::space:
+        case Key::enter:
+            if (phase == idle) {
+                btn_startClick(btn_start);
+            } else {
+                btn_stopClick(btn_stop);
+            }
+            break;
+        case Key::pageDown:
+        case Key::right:
+            if (phase == idle) {
+                btn_startClick(btn_start);
+            } else if (game_.held()) {
+                game_.continueCountdown();
+            } else {
+                game_.holdCountdown();  // only in a pause
+            }
+            break;
+        case Key::pageUp:
+        case Key::left:
+            if (phase != idle) {
+                btn_stopClick(btn_stop);
+            }
+            break;
+        case Key::h:
+            if (game_.held()) {
+                game_.continueCountdown();
+            } else {
+                game_.holdCountdown();
+            }
+            break;
+        case Key::b:
+        case Key::period:
+        case Key::f11:
+            setRoomView(!roomView_);
+            break;
+        case Key::escape:
+            if (roomView_) {
+                setRoomView(false);
+            }
+            break;
+        case Key::f1:
+            glGraphicButton3Click(glGraphicButton3);
+            break;
+    }
+}
+
+void TForm1::setRoomView(bool on) {
+    roomView_ = on;
+    // A press under way on a control ends here: the view covers it.
+    releaseCapture();
+    host().setFullScreen(on);
+    host().invalidate(clientRect());
+    pointerMayHaveChanged();
+}
+
+RoomState TForm1::roomState() const {
+    return {game_.phase(), game_.held(), ss->Visible(), ss->Caption()};
+}
+
+void TForm1::paint(Canvas& canvas, const Rect& area) const {
+    TForm::paint(canvas, area);
+    if (roomView_ || !game_.held()) {
+        return;
+    }
+    const Rect clip = kHeldSign.intersected(area);
+    if (clip.empty()) {
+        return;
+    }
+    // Quiet: a small pause sign and two words beside the frozen digit.
+    canvas.setClip(clip);
+    const Point at = kHeldSign.topLeft();
+    canvas.fillRect({at.x, at.y + 3, 3, 10}, clWhite);
+    canvas.fillRect({at.x + 5, at.y + 3, 3, 10}, clWhite);
+    FontSpec font = windowFont();
+    font.bold = true;
+    canvas.drawText({at.x + 12, at.y + 1}, "on hold", font, clWhite);
+}
+
+void TForm1::paintView(Canvas& canvas, const Rect& area) const {
+    const RoomArt art{&WndActImage1->Picture(), &btn_start->GlyphPassive(),
+                      &btn_stop->GlyphPassive()};
+    paintRoomView(canvas, host(), area, roomLayout(clientRect().size()), roomState(), art);
 }
 
 void TForm1::timerTicked() {

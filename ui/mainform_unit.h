@@ -15,6 +15,7 @@
 #include "picture.h"
 #include "player.h"
 #include "remote.h"
+#include "roomview.h"
 #include "timer.h"
 #include "wndactimg.h"
 
@@ -29,6 +30,9 @@ struct CreditLink {
     std::string text;
 };
 CreditLink defaultCreditLink();
+
+// Where the window shows that the countdown is held: beside the digit, below Start and Stop.
+inline constexpr Rect kHeldSign{150, 161, 70, 16};
 
 // The window's font ("MS Sans Serif", 8 points) and the countdown's ("Old English Text MT",
 // 32 pixels, bold), each with the stand-in used where it is not installed (the countdown's at
@@ -70,18 +74,32 @@ class TForm1 final : public TForm {
     void controlwinamp(std::string_view word);
 
     [[nodiscard]] const GameController& game() const { return game_; }
+    // Whether the window is the full-screen room view.
+    [[nodiscard]] bool roomView() const { return roomView_; }
+    // What the room view shows now.
+    [[nodiscard]] RoomState roomState() const;
+
+    void paint(Canvas& canvas, const Rect& area) const override;
 
   protected:
     void timerTicked() override;
+    // The party keys: a remote's Page Down and Page Up (or Right and Left), Space and Enter,
+    // H for the hold, B, "." and F11 for the room view, Escape to leave it, F1 for the help.
+    void keyPressed(Key key) override;
+    [[nodiscard]] bool coveredByView() const override { return roomView_; }
+    void paintView(Canvas& canvas, const Rect& area) const override;
 
   private:
     class Effects;
+
+    void setRoomView(bool on);
 
     std::unique_ptr<TTimer> timer_;
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<DrawSource> ownDraws_;
     PlayerRemote remote_;
     GameController game_;
+    bool roomView_ = false;
 };
 
 }  // namespace seatrush::ui

@@ -23,7 +23,9 @@ void TWndActImage::mouseDown(MouseButton button, TShiftState shift, Point pos) {
 void TWndActImage::WndActImageMouseDown(TObject*, MouseButton, TShiftState, int, int) {
     // The window system's move loop takes the rest of the press, the release included.
     owner().releaseCapture();
-    host().handPressToWindowSystem(hitTestCode(clickTarget_), showWndContent_);
+    // A stored value past the enumeration stands for nowhere.
+    const TClickTargets target = clickTarget_ > atNone ? atNone : clickTarget_;
+    host().handPressToWindowSystem(target, showWndContent_);
 }
 
 }  // namespace seatrush::ui

@@ -167,15 +167,17 @@ constexpr int kCountdownShown = 40;
 // One X server on a display of its own, optionally with openbox managing it.
 class XSession {
   public:
-    bool start(const QProcessEnvironment& base, bool withWindowManager) {
+    bool start(const QProcessEnvironment& base, bool withWindowManager,
+               QSize screen = QSize(kScreenW, kScreenH)) {
         env_ = base;
+        screen_ = screen;
         // -displayfd: the server picks a free display number and tells it once it listens.
-        if (!xvfb_.start(
-                QStringLiteral("Xvfb"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                 QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenW).arg(kScreenH),
-                 QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                base)) {
+        if (!xvfb_.start(QStringLiteral("Xvfb"),
+                         {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                         base)) {
             error_ = QStringLiteral("Xvfb did not start");
             return false;
         }
@@ -224,6 +226,7 @@ class XSession {
 
     QString error() const { return error_; }
     QProcessEnvironment environment() const { return env_; }
+    QSize screenSize() const { return screen_; }
     QString log(const QString& name) const {
         QFile f(dir_.path() + QLatin1Char('/') + name);
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
@@ -243,6 +246,9 @@ class XSession {
         return xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     }
     bool press() const { return xdo({QStringLiteral("mousedown"), QStringLiteral("1")}); }
+    // A key pressed and released on the window that has the keyboard focus, as a presentation
+    // remote sends it.
+    bool key(const QString& name) const { return xdo({QStringLiteral("key"), name}); }
     bool release() const { return xdo({QStringLiteral("mouseup"), QStringLiteral("1")}); }
     bool click(QPoint p) const {
         const bool ok = moveTo(p) && press();
@@ -279,6 +285,7 @@ class XSession {
     QProcessEnvironment env_;
     QString display_;
     QString error_;
+    QSize screen_;
 };
 
 // The game under test with its window, as the X server sees it.
@@ -636,6 +643,8 @@ class TestEndToEnd : public QObject {
     void withWindowManagerAndPlayer();
     // The window moved by the program itself, and a game with nobody to hear it.
     void withoutWindowManagerOrPlayer();
+    // A game run from the keys, as with a presentation remote: start, the hold, the room view.
+    void partyWithKeysAndRoomView();
 };
 
 #define E2E_CHECK(cond, message)                 \
@@ -919,6 +928,211 @@ void TestEndToEnd::withoutWindowManagerOrPlayer() {
     const std::optional<int> code = game.waitForExit(5000);
     E2E_CHECK(code.has_value(), "the game did not end within 5 s of the close button");
     E2E_CHECK(*code == 0, QStringLiteral("the game ended with exit code %1").arg(*code));
+}
+
+// The box of the bright white pixels on a screen above its bottom band (where the room view's
+// hint line is), and their number.
+QRect whiteBox(const QImage& screen, int* count = nullptr) {
+    QRect box;
+    int n = 0;
+    const int rows = screen.height() * 88 / 100;
+    for (int y = 0; y < rows; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x) {
+            if (brightWhite(line[x])) {
+                box |= QRect(x, y, 1, 1);
+                ++n;
+            }
+        }
+    }
+    if (count != nullptr) {
+        *count = n;
+    }
+    return box;
+}
+
+// The share of a screen's pixels near the room view's dark (the skin's loudspeaker colour).
+double darkShare(const QImage& screen) {
+    long long dark = 0;
+    for (int y = 0; y < screen.height(); y += 4) {
+        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); x += 4) {
+            dark += near(line[x], qRgb(0x2C, 0x2D, 0x2A), 12) ? 1 : 0;
+        }
+    }
+    return double(dark) / (double((screen.height() + 3) / 4) * ((screen.width() + 3) / 4));
+}
+
+void TestEndToEnd::partyWithKeysAndRoomView() {
+    name_ = QStringLiteral("party");
+    PrivateBus bus;
+    QVERIFY2(bus.ok(), qPrintable(bus.error()));
+    Audacious player(bus, 300);
+    QVERIFY2(player.start(), qPrintable(player.error()));
+    XSession x;
+    QVERIFY2(x.start(bus.environment(), true, QSize(1920, 1080)), qPrintable(x.error()));
+    x_ = &x;
+    Game game(x);
+    E2E_CHECK(game.start(), game.error());
+    game_ = &game;
+    const QRect screen(QPoint(0, 0), x.screenSize());
+
+    QImage idle;
+    {
+        const QString atStart = windowAtStart(game, QStringLiteral("party-idle.png"), &idle);
+        E2E_CHECK(atStart.isEmpty(), atStart);
+    }
+    const std::optional<QRect> place = game.geometry();
+    E2E_CHECK(place && place->size() == QSize(550, 307), "the window is not 550 x 307");
+    QString detail;
+
+    // --- Page Down starts a game, as the click on Start does
+    E2E_CHECK(x.key(QStringLiteral("Next")), "xdotool could not press Page Down");
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    E2E_CHECK(
+        player.waitForStatus(kPlaying, 5000),
+        QStringLiteral("the player is %1, not Playing, after Page Down").arg(player.status()));
+    E2E_CHECK(waitForButton(game, QStringLiteral("Stop"), &detail),
+              QStringLiteral("Stop does not show after Page Down: ") + detail);
+
+    // --- F11: the room view fills the screen while the music plays
+    E2E_CHECK(x.key(QStringLiteral("F11")), "xdotool could not press F11");
+    {
+        QDeadlineTimer deadline(3000);
+        while (game.geometry() != screen && !deadline.hasExpired()) {
+            settle(50);
+        }
+        E2E_CHECK(game.geometry() == screen,
+                  QStringLiteral("after F11 the window is %1,%2 %3x%4, not the whole screen")
+                      .arg(game.geometry().value_or(QRect()).x())
+                      .arg(game.geometry().value_or(QRect()).y())
+                      .arg(game.geometry().value_or(QRect()).width())
+                      .arg(game.geometry().value_or(QRect()).height()));
+        settle(300);
+        const QImage calm = x.screenshot();
+        saveShot(calm, QStringLiteral("party-room-playing.png"));
+        E2E_CHECK(darkShare(calm) < 0.3, "the room view looks paused while the music plays");
+    }
+
+    // --- the pause: the view turns at once, then the digit fills most of the screen's height
+    E2E_CHECK(player.waitForStatus(kPaused, static_cast<int>(26000 - sinceStart.elapsed())),
+              QStringLiteral("the player is %1, not Paused, %2 s after the start")
+                  .arg(player.status())
+                  .arg(sinceStart.elapsed() / 1000.0));
+    {
+        const QImage stopped = x.screenshot();
+        note(QStringLiteral("at the pause the room view is %1 % dark")
+                 .arg(int(darkShare(stopped) * 100)));
+        E2E_CHECK(darkShare(stopped) > 0.6, "the room view did not change when the music paused");
+    }
+    QImage digit;
+    QRect digitBox;
+    {
+        QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            const QImage shot = x.screenshot();
+            const QRect box = whiteBox(shot);
+            // A digit stands taller than it is wide; "Stop!", shown first, does not.
+            if (box.height() >= screen.height() / 3 && box.width() < box.height()) {
+                digit = shot;
+                digitBox = box;
+                break;
+            }
+            settle(100);
+        }
+    }
+    E2E_CHECK(!digit.isNull(), "no large digit within 3 s of the pause");
+    saveShot(digit, QStringLiteral("party-room-countdown.png"));
+    note(QStringLiteral("room view digit: %1 px tall on a screen of %2 (%3 %)")
+             .arg(digitBox.height())
+             .arg(screen.height())
+             .arg(100.0 * digitBox.height() / screen.height(), 0, 'f', 1));
+    E2E_CHECK(digitBox.height() >= screen.height() * 60 / 100,
+              QStringLiteral("the digit is %1 px tall, under 60 % of %2")
+                  .arg(digitBox.height())
+                  .arg(screen.height()));
+
+    // --- the hold: Page Down; 15 s later the player is still paused and the digit the same
+    E2E_CHECK(x.key(QStringLiteral("Next")), "xdotool could not press Page Down");
+    settle(300);
+    const QImage heldShot = x.screenshot();
+    saveShot(heldShot, QStringLiteral("party-room-held.png"));
+    int heldWhite = 0;
+    const QRect heldBox = whiteBox(heldShot, &heldWhite);
+    {
+        QElapsedTimer held;
+        held.start();
+        int looks = 0;
+        while (held.elapsed() < 15000) {
+            settle(1500);
+            int white = 0;
+            const QRect box = whiteBox(x.screenshot(), &white);
+            ++looks;
+            E2E_CHECK(box == heldBox && white == heldWhite,
+                      QStringLiteral("the held digit changed after %1 ms").arg(held.elapsed()));
+            E2E_CHECK(player.status() == kPaused,
+                      QStringLiteral("the player is %1 during the hold").arg(player.status()));
+        }
+        note(QStringLiteral("held for %1 ms: %2 looks, the digit and the paused player unchanged")
+                 .arg(held.elapsed())
+                 .arg(looks));
+    }
+
+    // --- continue: Page Down; the countdown goes on within a second or so, then the music
+    E2E_CHECK(x.key(QStringLiteral("Next")), "xdotool could not press Page Down");
+    QElapsedTimer sinceContinue;
+    sinceContinue.start();
+    {
+        QDeadlineTimer deadline(2500);
+        bool moved = false;
+        while (!moved && !deadline.hasExpired()) {
+            int white = 0;
+            const QRect box = whiteBox(x.screenshot(), &white);
+            moved = box != heldBox || white != heldWhite;
+            settle(100);
+        }
+        E2E_CHECK(moved, "the countdown did not go on after the continue");
+        note(QStringLiteral("the countdown went on %1 ms after the continue")
+                 .arg(sinceContinue.elapsed()));
+    }
+    E2E_CHECK(player.waitForStatus(kPlaying, 11000),
+              QStringLiteral("the player is %1, not Playing, %2 ms after the continue")
+                  .arg(player.status())
+                  .arg(sinceContinue.elapsed()));
+    note(QStringLiteral("the music resumed %1 ms after the continue").arg(sinceContinue.elapsed()));
+    E2E_CHECK(sinceContinue.elapsed() >= 1000,
+              "the music resumed at once instead of after the rest of the countdown");
+
+    // --- Escape: back to 550 x 307 exactly where the window was
+    E2E_CHECK(x.key(QStringLiteral("Escape")), "xdotool could not press Escape");
+    {
+        QDeadlineTimer deadline(3000);
+        while (game.geometry() != place && !deadline.hasExpired()) {
+            settle(50);
+        }
+        const QRect g = game.geometry().value_or(QRect());
+        E2E_CHECK(g == *place, QStringLiteral("after Escape the window is %1,%2 %3x%4, not %5,%6 "
+                                              "550x307")
+                                   .arg(g.x())
+                                   .arg(g.y())
+                                   .arg(g.width())
+                                   .arg(g.height())
+                                   .arg(place->x())
+                                   .arg(place->y()));
+    }
+
+    // --- Page Up stops the game
+    E2E_CHECK(x.key(QStringLiteral("Prior")), "xdotool could not press Page Up");
+    E2E_CHECK(player.waitForStatus(kPaused, 5000),
+              QStringLiteral("the player is %1, not stopped, after Page Up").arg(player.status()));
+    E2E_CHECK(waitForButton(game, QStringLiteral("Start"), &detail),
+              QStringLiteral("Start does not show after Page Up: ") + detail);
+    game.windowShot(QStringLiteral("party-back.png"));
+
+    E2E_CHECK(x.click(game.screenPoint(kCloseSpot)), "xdotool could not click close");
+    const std::optional<int> code = game.waitForExit(5000);
+    E2E_CHECK(code.has_value() && *code == 0, "the game did not end with exit code 0");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -39,6 +39,7 @@ class RecordingEffects final : public seatrush::GameEffects {
     Control start{"start", true};
     Control stop{"stop", false};
     bool countdownVisible = false;
+    bool heldShown = false;
     QString caption = QStringLiteral("15");  // the label's text in the window description
     bool timerRunning = true;                // runs from creation
     int freshTimerStarts = 0;                // timer on while off
@@ -64,6 +65,14 @@ class RecordingEffects final : public seatrush::GameEffects {
     void hideCountdown() override {
         countdownVisible = false;
         log_.entries << "hide countdown";
+    }
+    void showHeld() override {
+        heldShown = true;
+        log_.entries << "show held";
+    }
+    void hideHeld() override {
+        heldShown = false;
+        log_.entries << "hide held";
     }
     void setCountdown(int n) override {
         caption = QString::number(n);
@@ -151,13 +160,17 @@ struct Game {
             game.tick();
         }
     }
-    // Runs a script of inputs: "start", "stop", "tick" or "tick*N".
+    // Runs a script of inputs: "start", "stop", "hold", "go" (continue), "tick" or "tick*N".
     void run(const QString& script) {
         for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
             if (step == "start") {
                 start();
             } else if (step == "stop") {
                 stop();
+            } else if (step == "hold") {
+                game.holdCountdown();
+            } else if (step == "go") {
+                game.continueCountdown();
             } else if (step.startsWith("tick")) {
                 ticks(step == "tick" ? 1 : step.mid(5).toInt());
             } else {
@@ -181,8 +194,12 @@ struct Game {
         if (fx.start.visible != idle || fx.stop.visible == idle) {
             return false;
         }
-        // Runs from creation until the first stop, then exactly while a game runs.
-        return fx.timerRunning == (stoppedOnce ? !idle : true);
+        // The hold belongs to a pause, and shows.
+        if (game.held() != fx.heldShown || (game.held() && p != seatrush::paused)) {
+            return false;
+        }
+        // Runs from creation until the first stop, then exactly while a game runs unheld.
+        return fx.timerRunning == ((stoppedOnce ? !idle : true) && !game.held());
     }
 };
 
@@ -192,6 +209,8 @@ QStringList startEffects(int drawn) {
 }
 const QStringList kStopEffects{"timer off", "hide pressed stop", "show start",
                                "send stop", "hide countdown",    "repaint"};
+const QStringList kHoldEffects{"timer off", "show held", "repaint"};
+const QStringList kContinueEffects{"hide held", "timer on", "repaint"};
 
 }  // namespace
 
@@ -209,6 +228,8 @@ class TestController : public QObject {
     void stopDuringPause();
     void startSendsStopThenPlayAfterRepaintWithStopShown();
     void countdownNeverPaintedWith15();
+    void anHourHeldThenTheRestOfTheCountdownAndTheResume();
+    void holdsAcrossGames();
     void clockSeededDrawsCoverExactlyZeroToFourteen();
 };
 
@@ -287,6 +308,34 @@ void TestController::transitions_data() {
     QTest::newRow("playing tick after the resume")
         << "start tick*15 tick*10" << QList<int>{5, 9} << "tick"
         << QStringList{"hide countdown", "repaint"} << 1 << 18;
+
+    // The hold: only in a pause, and only once; while held, only continue and stop act.
+    const QString held7 = "start tick*15 tick*3 hold";
+    QTest::newRow("idle hold") << "" << QList<int>{} << "hold" << none << 0 << 0;
+    QTest::newRow("idle continue") << "" << QList<int>{} << "go" << none << 0 << 0;
+    QTest::newRow("playing hold") << "start tick*2" << QList<int>{5} << "hold" << none << 1 << 13;
+    QTest::newRow("playing hold, the 1 still shown after the resume")
+        << "start tick*15 tick*10" << QList<int>{5, 9} << "hold" << none << 1 << 19;
+    QTest::newRow("playing continue") << "start tick*2" << QList<int>{5} << "go" << none << 1 << 13;
+    QTest::newRow("paused hold, on the tick that paused")
+        << paused10 << QList<int>{5} << "hold" << kHoldEffects << 2 << 10;
+    QTest::newRow("paused hold, 7 shown")
+        << "start tick*15 tick*3" << QList<int>{5} << "hold" << kHoldEffects << 2 << 7;
+    QTest::newRow("paused hold, 1 shown")
+        << paused1 << QList<int>{5} << "hold" << kHoldEffects << 2 << 1;
+    QTest::newRow("paused continue") << paused10 << QList<int>{5} << "go" << none << 2 << 10;
+    QTest::newRow("held tick") << held7 << QList<int>{5} << "tick" << none << 2 << 7;
+    QTest::newRow("held hold") << held7 << QList<int>{5} << "hold" << none << 2 << 7;
+    QTest::newRow("held start") << held7 << QList<int>{5} << "start" << none << 2 << 7;
+    QTest::newRow("held continue") << held7 << QList<int>{5} << "go" << kContinueEffects << 2 << 7;
+    QTest::newRow("held stop") << held7 << QList<int>{5} << "stop"
+                               << QStringList{"timer off", "hide pressed stop", "show start",
+                                              "send stop", "hide held",         "hide countdown",
+                                              "repaint"}
+                               << 0 << 7;
+    QTest::newRow("held 1, continue, tick resumes")
+        << paused1 + " hold go" << QList<int>{5, 9} << "tick" << QStringList{"send pause", "draw 9"}
+        << 1 << 19;
 }
 
 void TestController::transitions() {
@@ -490,6 +539,58 @@ void TestController::countdownNeverPaintedWith15() {
         shownPaints += screen.countdownShown ? 1 : 0;
     }
     QVERIFY(shownPaints > 9);  // the walk did paint countdowns
+}
+
+// Held on "6" for an hour of ticks that still arrive: nothing moves. The continue starts the
+// timer afresh, so "6" gets its full second, then "5" to "1" and the resume, as without a hold.
+void TestController::anHourHeldThenTheRestOfTheCountdownAndTheResume() {
+    Game g{0, 4};
+    g.run("start tick*10 tick*4");
+    QCOMPARE(g.fx.caption, QStringLiteral("6"));
+    g.run("hold");
+    QVERIFY(g.fx.repaints.back().countdownShown);
+    QCOMPARE(g.fx.repaints.back().caption, QStringLiteral("6"));
+    QVERIFY(g.fx.heldShown);
+    QVERIFY(!g.fx.timerRunning);
+    g.log.take();
+    const int freshBefore = g.fx.freshTimerStarts;
+
+    g.ticks(3600);
+    QCOMPARE(g.log.take(), QStringList{});
+    QVERIFY(g.fx.sends.size() == 3);  // stop, play, pause: the music stays paused
+    QCOMPARE(g.game.ticksLeft(), 6);
+
+    g.run("go");
+    QCOMPARE(g.log.take(), kContinueEffects);
+    QCOMPARE(g.fx.freshTimerStarts, freshBefore + 1);
+    QVERIFY(!g.fx.heldShown);
+    for (int n = 5; n >= 1; --n) {
+        g.ticks(1);
+        QCOMPARE(g.log.take(),
+                 (QStringList{"show countdown", "countdown " + QString::number(n), "repaint"}));
+    }
+    g.ticks(1);
+    QCOMPARE(g.log.take(), (QStringList{"send pause", "draw 4"}));
+    QCOMPARE(g.game.phase(), seatrush::playing);
+    QCOMPARE(g.game.ticksLeft(), 14);
+    QVERIFY(g.invariantsHold());
+}
+
+// A stop during a hold ends the hold with the game: the next game's pause counts down unheld,
+// and can be held again.
+void TestController::holdsAcrossGames() {
+    Game g{0, 0, 0};
+    g.run("start tick*10 tick*2 hold stop start");
+    QVERIFY(!g.game.held());
+    QVERIFY(!g.fx.heldShown);
+    QVERIFY(g.invariantsHold());
+    g.run("tick*10 tick*9");
+    QCOMPARE(g.fx.caption, QStringLiteral("1"));
+    g.log.take();
+    g.run("hold go hold go hold");
+    QCOMPARE(g.log.take(),
+             kHoldEffects + kContinueEffects + kHoldEffects + kContinueEffects + kHoldEffects);
+    QVERIFY(g.invariantsHold());
 }
 
 void TestController::clockSeededDrawsCoverExactlyZeroToFourteen() {

@@ -1,12 +1,16 @@
-// A thousand seeded random sequences of clicks and ticks fed to the real GameController. After
-// every input the controls, the timer and the game state must agree with the rules of the game,
-// judged from what the controller did to a small model of the window, never from its code:
+// A thousand seeded random sequences of clicks, holds and ticks fed to the real GameController.
+// After every input the controls, the timer and the game state must agree with the rules of the
+// game, judged from what the controller did to a small model of the window, never from its code:
 //
 //  - phase is 0, 1 or 2; ticks_left is 1..24 while playing and 1..10 while paused;
 //  - exactly one of Start and Stop is shown, Start exactly while idle;
 //  - the countdown is shown exactly from the first tick of a pause until the tick after the
 //    resume (or a stop), showing the ticks left, and is never painted with another text;
-//  - the timer runs from creation until the first stop, and then exactly while a game runs;
+//  - the timer runs from creation until the first stop, and then exactly while a game runs
+//    and is not held;
+//  - a hold is taken only during a pause; while held no tick counts, nothing is sent, the
+//    countdown and ticks_left stay as they were and the held sign is shown (and only then);
+//    a continue goes on from there;
 //  - each input sends the words, and takes the draws, that the rules give it, a stretch lasts
 //    10 + draw ticks and a pause 10, and the last repaint shows the controls as they are.
 //
@@ -36,6 +40,7 @@ struct Control {
 struct Screen {
     bool start, stop, countdown;
     std::string caption;
+    bool held = false;
     bool operator==(const Screen&) const = default;
 };
 
@@ -45,6 +50,7 @@ class ModelWindow final : public seatrush::GameEffects {
     Control start{true};
     Control stop{false};
     bool countdownVisible = false;
+    bool heldShown = false;
     std::string caption = "15";  // the label's designed text
     bool timerRunning = true;    // the timer runs from the window's creation
     std::vector<std::string> sent;
@@ -54,7 +60,9 @@ class ModelWindow final : public seatrush::GameEffects {
                                                // window as created
     std::string error;
 
-    Screen now() const { return {start.visible, stop.visible, countdownVisible, caption}; }
+    Screen now() const {
+        return {start.visible, stop.visible, countdownVisible, caption, heldShown};
+    }
 
     void send(std::string_view word) override {
         sent.emplace_back(word);
@@ -62,6 +70,8 @@ class ModelWindow final : public seatrush::GameEffects {
     }
     void showCountdown() override { countdownVisible = true; }
     void hideCountdown() override { countdownVisible = false; }
+    void showHeld() override { heldShown = true; }
+    void hideHeld() override { heldShown = false; }
     void setCountdown(int n) override { caption = std::to_string(n); }
     void hidePressed(seatrush::Sender sender) override {
         if (sender != &start && sender != &stop) {
@@ -102,13 +112,14 @@ class RecordedDraws final : public seatrush::DrawSource {
     std::uniform_int_distribution<int> uniform_{0, 14};
 };
 
-enum class Input : char { start = 'S', stop = 'X', tick = '.' };
+enum class Input : char { start = 'S', stop = 'X', tick = '.', hold = 'H', go = 'C' };
 
 // The checker's own account of the game, kept from the phases it sees.
 struct Expect {
     bool everStopped = false;
     int ticksIntoPause = 0;  // ticks since the one that paused the music
     bool justResumed = false;
+    bool held = false;
     int stretch = 0;     // the length drawn for the running stretch
     int stretchRan = 0;  // ticks of it so far
 };
@@ -116,6 +127,7 @@ struct Expect {
 // How often the sequences reached the cases worth reaching.
 struct Coverage {
     long long pauses = 0, resumes = 0, stopsInPause = 0, ignoredStarts = 0, ignoredStops = 0;
+    long long holds = 0, ticksHeld = 0, continues = 0, stopsInHold = 0, ignoredHolds = 0;
 };
 
 class Checker {
@@ -134,6 +146,9 @@ class Checker {
     bool feed(Input in) {
         history_ += static_cast<char>(in);
         const int before = game_.phase();
+        const int leftBefore = game_.ticksLeft();
+        const std::string captionBefore = win_.caption;
+        const bool shownBefore = win_.countdownVisible;
         const int drawsBefore = draws_.draws;
         win_.sent.clear();
         win_.paintedAtSend.clear();
@@ -147,6 +162,12 @@ class Checker {
             case Input::tick:
                 game_.tick();
                 break;
+            case Input::hold:
+                game_.holdCountdown();
+                break;
+            case Input::go:
+                game_.continueCountdown();
+                break;
         }
         const int after = game_.phase();
         const int drawn = draws_.draws - drawsBefore;
@@ -159,7 +180,41 @@ class Checker {
 
         std::vector<std::string> words;
         int wantDraws = 0;
-        if (in == Input::start && before == seatrush::idle) {
+        if (ex_.held && (in == Input::tick || in == Input::hold || in == Input::start)) {
+            // Frozen: whatever comes, the countdown stands where it stood.
+            ++(in == Input::tick    ? seen_.ticksHeld
+               : in == Input::start ? seen_.ignoredStarts
+                                    : seen_.ignoredHolds);
+            if (after != before || game_.ticksLeft() != leftBefore ||
+                win_.caption != captionBefore || win_.countdownVisible != shownBefore) {
+                return fail("a held countdown moved");
+            }
+        } else if (in == Input::hold) {
+            if (before == seatrush::paused) {
+                ex_.held = true;
+                ++seen_.holds;
+                if (game_.ticksLeft() != leftBefore || win_.caption != captionBefore ||
+                    win_.countdownVisible != shownBefore) {
+                    return fail("the hold changed the countdown");
+                }
+            } else {
+                ++seen_.ignoredHolds;
+            }
+            if (after != before) {
+                return fail("a hold changed the phase");
+            }
+        } else if (in == Input::go) {
+            if (ex_.held) {
+                ++seen_.continues;
+                ex_.held = false;
+                if (game_.ticksLeft() != leftBefore || win_.caption != captionBefore) {
+                    return fail("the continue did not go on from the digit that was showing");
+                }
+            }
+            if (after != before) {
+                return fail("a continue changed the phase");
+            }
+        } else if (in == Input::start && before == seatrush::idle) {
             words = {"stop", "play"};
             wantDraws = 1;
             if (after != seatrush::playing) {
@@ -182,6 +237,8 @@ class Checker {
             if (before == seatrush::paused) {
                 ++seen_.stopsInPause;
             }
+            seen_.stopsInHold += ex_.held ? 1 : 0;
+            ex_.held = false;
             ex_.everStopped = true;
             ex_.justResumed = false;
         } else if (in == Input::tick && before == seatrush::playing) {
@@ -241,7 +298,7 @@ class Checker {
         out << "sequence " << sequence_ << ", after " << history_.size() << " inputs";
         // Enough of the tail to replay the failing stretch by hand.
         const std::size_t shown = 120;
-        out << " (S start, X stop, . tick): "
+        out << " (S start, X stop, H hold, C continue, . tick): "
             << (history_.size() > shown ? "..." + history_.substr(history_.size() - shown)
                                         : history_);
         return out.str();
@@ -293,7 +350,14 @@ class Checker {
             return fail("a repaint showed the countdown as \"" + win_.painted.caption + "\"");
         }
 
-        const bool wantTimer = !ex_.everStopped || phase != seatrush::idle;
+        if (game_.held() != ex_.held || (ex_.held && phase != seatrush::paused)) {
+            return fail(ex_.held ? "the hold was lost" : "held without a hold in a pause");
+        }
+        if (win_.heldShown != ex_.held) {
+            return fail(win_.heldShown ? "the held sign is shown with no hold"
+                                       : "the countdown is held with no sign of it");
+        }
+        const bool wantTimer = (!ex_.everStopped || phase != seatrush::idle) && !ex_.held;
         if (win_.timerRunning != wantTimer) {
             return fail(win_.timerRunning ? "the timer runs while idle after a stop"
                                           : "the timer is off while it should run");
@@ -331,7 +395,9 @@ int main() {
         const double clickRate = std::array{0.5, 0.15, 0.04, 0.01}[s % 4];
         const int length = std::uniform_int_distribution<int>(1, 400)(shape);
         std::bernoulli_distribution click(clickRate);
-        std::bernoulli_distribution startOrStop(0.5);
+        // Holds and continues among the clicks, as a host with a remote would press them.
+        std::discrete_distribution<int> which({3, 3, 2, 2});
+        const Input clicks[] = {Input::start, Input::stop, Input::hold, Input::go};
         Checker checker(static_cast<std::uint32_t>(shape()), s, seen);
         if (!checker.create()) {
             std::cerr << "FAIL (seed " << seed << ", sequence " << s
@@ -339,9 +405,7 @@ int main() {
             return 1;
         }
         for (int i = 0; i < length; ++i) {
-            const Input in = !click(shape)        ? Input::tick
-                             : startOrStop(shape) ? Input::start
-                                                  : Input::stop;
+            const Input in = !click(shape) ? Input::tick : clicks[which(shape)];
             ++inputs;
             if (!checker.feed(in)) {
                 std::cerr << "FAIL (seed " << seed << ", " << checker.where()
@@ -353,10 +417,15 @@ int main() {
     std::cout << kSequences << " sequences, " << inputs << " inputs, seed " << seed << ": "
               << seen.pauses << " pauses, " << seen.resumes << " resumes, " << seen.stopsInPause
               << " stops during a pause, " << seen.ignoredStarts << " ignored starts, "
-              << seen.ignoredStops << " ignored stops\n";
+              << seen.ignoredStops << " ignored stops, " << seen.holds << " holds, "
+              << seen.ticksHeld << " ticks while held, " << seen.continues << " continues, "
+              << seen.stopsInHold << " stops during a hold, " << seen.ignoredHolds
+              << " ignored holds\n";
     // A seed whose sequences never reach a case would pass without testing it.
     if (seen.pauses == 0 || seen.resumes == 0 || seen.stopsInPause == 0 ||
-        seen.ignoredStarts == 0 || seen.ignoredStops == 0) {
+        seen.ignoredStarts == 0 || seen.ignoredStops == 0 || seen.holds == 0 ||
+        seen.ticksHeld == 0 || seen.continues == 0 || seen.stopsInHold == 0 ||
+        seen.ignoredHolds == 0) {
         std::cerr << "FAIL: the sequences did not reach every case\n";
         return 1;
     }

@@ -204,14 +204,17 @@ TEST_F(MovingPictureTest, EveryPressGivesUpTheCaptureAndHandsThePressToTheWindow
         Events asked;
     };
     const Case cases[] = {
-        {"left", MouseButton::left, 0, {"capture on", "capture off", "handPress 2 false"}},
+        {"left", MouseButton::left, 0, {"capture on", "capture off", "handPress atCaption false"}},
         {"left, a double-click's second",
          MouseButton::left,
          ssDouble,
-         {"capture on", "capture off", "handPress 2 false"}},
-        {"right", MouseButton::right, 0, {"handPress 2 false"}},
-        {"right, a double-click's second", MouseButton::right, ssDouble, {"handPress 2 false"}},
-        {"middle", MouseButton::middle, 0, {"handPress 2 false"}},
+         {"capture on", "capture off", "handPress atCaption false"}},
+        {"right", MouseButton::right, 0, {"handPress atCaption false"}},
+        {"right, a double-click's second",
+         MouseButton::right,
+         ssDouble,
+         {"handPress atCaption false"}},
+        {"middle", MouseButton::middle, 0, {"handPress atCaption false"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,10 +228,12 @@ TEST_F(MovingPictureTest, EveryPressGivesUpTheCaptureAndHandsThePressToTheWindow
     }
 }
 
-TEST_F(MovingPictureTest, TheHitTestCodeComesFromTheClickTargetTable) {
-    // Right is 11 and left 10, top-right 14 and top-left 13, bottom-right 17 and bottom-left 16:
-    // not the enumeration's order. Past atNone, nowhere.
-    const int codes[] = {2, 12, 11, 15, 10, 14, 13, 17, 16, 0, 0, 0};
+TEST_F(MovingPictureTest, TheClickTargetGoesToTheHostAsItStands) {
+    // The host turns it into its own system's form; a stored value past atNone is nowhere.
+    const char* const names[] = {
+        "atCaption",          "atBorderTop",      "atBorderRight",   "atBorderBottom",
+        "atBorderLeft",       "atCornerTopRight", "atCornerTopLeft", "atCornerBottonRight",
+        "atCornerBottomLeft", "atNone",           "atNone",          "atNone"};
     const int targets[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
         for (bool show : {false, true}) {
@@ -237,8 +242,8 @@ TEST_F(MovingPictureTest, TheHitTestCodeComesFromTheClickTargetTable) {
             picture->setShowWndContent(show);
             host.log.clear();
             pressAndRelease(MouseButton::right, {10, 10});
-            EXPECT_EQ(host.calls("handPress"), Events{"handPress " + std::to_string(codes[i]) +
-                                                      (show ? " true" : " false")});
+            EXPECT_EQ(host.calls("handPress"),
+                      Events{std::string("handPress ") + names[i] + (show ? " true" : " false")});
         }
     }
     // Plain stored values: setting them asks nothing of the host.
@@ -271,7 +276,7 @@ TEST_F(MovingPictureTest, PressesOnVisibleControlsAboveItDoNotMoveTheWindow) {
     // Hidden, the control's area is the background's.
     above->setVisible(false);
     pressAndRelease(MouseButton::left, {149, 149});
-    EXPECT_EQ(host.calls("handPress"), Events{"handPress 2 false"});
+    EXPECT_EQ(host.calls("handPress"), Events{"handPress atCaption false"});
     above->setVisible(true);
     pressAndRelease(MouseButton::left, {149, 149});
     EXPECT_EQ(host.calls("handPress").size(), 1u);

@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, OnlyPressesWhereNoVisibleControlLiesMoveTheWindow) {
         const std::size_t m = mark();
         click(at, b);
         const Events asked = host.since(m);
-        const auto n = std::count(asked.begin(), asked.end(), "handPress 2 false");
+        const auto n = std::count(asked.begin(), asked.end(), "handPress atCaption false");
         EXPECT_LE(n, 1);
         return n == 1;
     };

@@ -29,6 +29,24 @@ void RecordingCanvas::drawPicture(Point at, const skin::Picture& picture, bool l
     drawn.push_back(d);
 }
 
+void RecordingCanvas::drawPictureScaled(const Rect& to, const skin::Picture& picture,
+                                        bool leaveOutKey) {
+    Drawn d;
+    d.kind = Drawn::Kind::scaled;
+    d.clipRect = to;
+    d.image = &picture;
+    d.leaveOutKey = leaveOutKey;
+    drawn.push_back(d);
+}
+
+void RecordingCanvas::fillRect(const Rect& area, Colour colour) {
+    Drawn d;
+    d.kind = Drawn::Kind::fill;
+    d.clipRect = area;
+    d.colour = colour;
+    drawn.push_back(d);
+}
+
 void RecordingCanvas::drawText(Point at, std::string_view text, const FontSpec& font,
                                Colour colour) {
     Drawn d;
@@ -94,9 +112,22 @@ void RecordingHost::openUrl(const std::string& target) {
     log.push_back("openUrl " + target);
 }
 
-void RecordingHost::handPressToWindowSystem(int hitTestCode, bool showWndContent) {
-    log.push_back("handPress " + std::to_string(hitTestCode) +
-                  (showWndContent ? " true" : " false"));
+void RecordingHost::handPressToWindowSystem(TClickTargets target, bool showWndContent) {
+    static constexpr const char* kNames[] = {"atCaption",          "atBorderTop",
+                                             "atBorderRight",      "atBorderBottom",
+                                             "atBorderLeft",       "atCornerTopRight",
+                                             "atCornerTopLeft",    "atCornerBottonRight",
+                                             "atCornerBottomLeft", "atNone"};
+    const std::string name =
+        target <= atNone ? kNames[target] : "invalid " + std::to_string(int{target});
+    log.push_back("handPress " + name + (showWndContent ? " true" : " false"));
+}
+
+void RecordingHost::setFullScreen(bool on) {
+    log.push_back(std::string("fullScreen ") + (on ? "on" : "off"));
+    if (onFullScreen) {
+        onFullScreen(on);
+    }
 }
 
 void RecordingHost::showError(const std::string& text) {

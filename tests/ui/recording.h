@@ -20,8 +20,8 @@ std::string str(Point p);        // "X,Y"
 
 // One drawing call.
 struct Drawn {
-    enum class Kind { clip, picture, text } kind = Kind::clip;
-    Rect clipRect;
+    enum class Kind { clip, picture, text, scaled, fill } kind = Kind::clip;
+    Rect clipRect;  // also the target of a scaled picture and the area of a fill
     Point at;
     const skin::Picture* image = nullptr;
     bool leaveOutKey = false;
@@ -34,6 +34,8 @@ class RecordingCanvas final : public Canvas {
   public:
     void setClip(const Rect& clip) override;
     void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) override;
+    void drawPictureScaled(const Rect& to, const skin::Picture& picture, bool leaveOutKey) override;
+    void fillRect(const Rect& area, Colour colour) override;
     void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) override;
 
     [[nodiscard]] std::vector<Drawn> of(Drawn::Kind kind) const;
@@ -46,9 +48,9 @@ class RecordingCanvas final : public Canvas {
 };
 
 // Requests are written as "invalidate L,T WxH", "repaintNow L,T WxH", "setTimer on|off MS",
-// "cursor arrow|hand", "capture on|off", "openUrl TARGET", "handPress CODE true|false",
-// "showError TEXT", "endProgram CODE". Text is measured as 6 pixels a byte by 13 unless measure
-// is set.
+// "cursor arrow|hand", "capture on|off", "openUrl TARGET", "handPress TARGET true|false",
+// "showError TEXT", "endProgram CODE", "fullScreen on|off". Text is measured as 6 pixels a byte by
+// 13 unless measure is set.
 class RecordingHost final : public WindowHost {
   public:
     void invalidate(const Rect& area) override;
@@ -57,9 +59,10 @@ class RecordingHost final : public WindowHost {
     void setCursor(Cursor cursor) override;
     void setMouseCapture(bool on) override;
     void openUrl(const std::string& target) override;
-    void handPressToWindowSystem(int hitTestCode, bool showWndContent) override;
+    void handPressToWindowSystem(TClickTargets target, bool showWndContent) override;
     void showError(const std::string& text) override;
     void endProgram(int exitCode) override;
+    void setFullScreen(bool on) override;
     Size measureText(std::string_view text, const FontSpec& font) override;
 
     // Lines of the log that start with prefix, in order.
@@ -75,6 +78,8 @@ class RecordingHost final : public WindowHost {
     const TForm* form = nullptr;
     RecordingCanvas canvas;
     std::function<Size(std::string_view, const FontSpec&)> measure;
+    // Called with each full-screen request, as the system would take it up.
+    std::function<void(bool)> onFullScreen;
     // Called after a repaint has been drawn into canvas.
     std::function<void(const Rect&)> onPainted;
     std::vector<std::string> log;

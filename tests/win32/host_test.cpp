@@ -85,9 +85,11 @@ class ProbeForm final : public TForm {
     }
     Probe* probe;
     int ticks = 0;
+    std::vector<Key> keys;
 
   protected:
     void timerTicked() override { ++ticks; }
+    void keyPressed(Key key) override { keys.push_back(key); }
 };
 
 // A picture of w x h in one colour with its key colour (the bottom-left pixel) at the bottom
@@ -577,10 +579,139 @@ TEST_F(HostTest, APressHandedToTheSystemReachesTheWindowWithItsCodeAndFreesTheCa
     send(WM_LBUTTONDOWN, MK_LBUTTON, 30, 20);
     ASSERT_EQ(GetCapture(), hwnd_);
     // HTNOWHERE: the system starts no move loop, so the call returns at once here.
-    window_->handPressToWindowSystem(HTNOWHERE, true);
+    window_->handPressToWindowSystem(seatrush::atNone, true);
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(g_nc, (std::vector<std::pair<HWND, WPARAM>>{{hwnd_, HTNOWHERE}}));
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The virtual keys a party remote and a keyboard send, and nothing else; none with Ctrl or Alt.
+TEST(KeysTest, VirtualKeysTranslateToTheWindowsKeys) {
+    const std::pair<WPARAM, Key> table[] = {{VK_SPACE, Key::space},
+                                            {VK_RETURN, Key::enter},
+                                            {VK_NEXT, Key::pageDown},
+                                            {VK_PRIOR, Key::pageUp},
+                                            {VK_RIGHT, Key::right},
+                                            {VK_LEFT, Key::left},
+                                            {'H', Key::h},
+                                            {'B', Key::b},
+                                            {VK_OEM_PERIOD, Key::period},
+                                            {VK_DECIMAL, Key::period},
+                                            {VK_F11, Key::f11},
+                                            {VK_ESCAPE, Key::escape},
+                                            {VK_F1, Key::f1}};
+    for (const auto& [vk, key] : table) {
+        SCOPED_TRACE(vk);
+        EXPECT_EQ(win32::keyOf(vk, false), key);
+        EXPECT_EQ(win32::keyOf(vk, true), std::nullopt);
+    }
+    for (WPARAM other : {WPARAM{'A'}, WPARAM{VK_F4}, WPARAM{VK_UP}, WPARAM{VK_TAB}, WPARAM{'1'}}) {
+        EXPECT_EQ(win32::keyOf(other, false), std::nullopt) << other;
+    }
+}
+
+// A key message reaches the form once per press: the system's repeats (bit 30 of lParam) and
+// a second down with no up between are dropped; the up lets the next press through.
+TEST_F(HostTest, KeyMessagesReachTheFormOncePerPress) {
+    const LPARAM first = 1;                       // repeat count 1, the key was up
+    const LPARAM repeat = 1 | (LPARAM{1} << 30);  // the key was already down
+    const LPARAM up = 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    SendMessageW(hwnd_, WM_KEYDOWN, VK_NEXT, first);
+    for (int i = 0; i < 5; ++i) {
+        SendMessageW(hwnd_, WM_KEYDOWN, VK_NEXT, repeat);
+    }
+    SendMessageW(hwnd_, WM_KEYDOWN, VK_NEXT, first);
+    SendMessageW(hwnd_, WM_KEYUP, VK_NEXT, up);
+    SendMessageW(hwnd_, WM_KEYDOWN, VK_NEXT, first);
+    SendMessageW(hwnd_, WM_KEYDOWN, 'A', first);
+    SendMessageW(hwnd_, WM_KEYDOWN, VK_F11, first);
+    EXPECT_EQ(form_->keys, (std::vector<Key>{Key::pageDown, Key::pageDown, Key::f11}));
+    // Losing the focus forgets the keys held down.
+    SendMessageW(hwnd_, WM_KILLFOCUS, 0, 0);
+    SendMessageW(hwnd_, WM_KEYDOWN, VK_F11, first);
+    EXPECT_EQ(form_->keys.size(), 4u);
+}
+
+RECT windowRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+// Full screen covers the monitor the window is on, with a back buffer and a form of its size;
+// off, the window is back exactly where and as large as it was, also after a move.
+TEST_F(HostTest, FullScreenCoversTheMonitorAndGoesBackToTheExactPlaceAndSize) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_NE(GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor), 0);
+    const RECT screen = monitor.rcMonitor;
+    const Size screenSize{screen.right - screen.left, screen.bottom - screen.top};
+
+    for (const POINT place : {POINT{300, 200}, POINT{341, 227}}) {
+        SCOPED_TRACE(std::to_string(place.x) + "," + std::to_string(place.y));
+        SetWindowPos(hwnd_, nullptr, place.x, place.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT before = windowRect(hwnd_);
+        window_->setFullScreen(true);
+        pump(std::chrono::milliseconds(30));
+        const RECT full = windowRect(hwnd_);
+        EXPECT_TRUE(EqualRect(&full, &screen));
+        EXPECT_EQ(form_->clientRect().size(), screenSize);
+        EXPECT_EQ(window_->backBuffer().size(), screenSize);
+        EXPECT_EQ(GetWindowLongW(hwnd_, GWL_STYLE) & WS_CAPTION, 0) << "no frame appears";
+        // Asked again while on: still the same.
+        window_->setFullScreen(true);
+        window_->setFullScreen(false);
+        pump(std::chrono::milliseconds(30));
+        const RECT after = windowRect(hwnd_);
+        EXPECT_TRUE(EqualRect(&after, &before));
+        EXPECT_EQ(form_->clientRect().size(), (Size{200, 120}));
+        EXPECT_EQ(window_->backBuffer().size(), (Size{200, 120}));
+        // Off while off changes nothing.
+        window_->setFullScreen(false);
+        const RECT still = windowRect(hwnd_);
+        EXPECT_TRUE(EqualRect(&still, &before));
+    }
+    // A full-size paint reaches the new buffer's far corner.
+    window_->setFullScreen(true);
+    pump(std::chrono::milliseconds(30));
+    form_->probe->setBounds({screenSize.width - 100, screenSize.height - 50, 100, 50});
+    window_->repaintNow(form_->clientRect());
+    EXPECT_EQ(window_->backBuffer().pixel(screenSize.width - 1, screenSize.height - 40), 0x336699u);
+    window_->setFullScreen(false);
+}
+
+// The room view's two calls: a fill, and a picture stretched smoothly, both inside the clip,
+// the key colour left out when asked.
+TEST(GdiCanvasTest, FillsAndScaledPicturesStayInTheClip) {
+    FontSet fonts;
+    GdiCanvas canvas(fonts, {64, 64});
+    canvas.setClip({0, 0, 64, 64});
+    canvas.fillRect({0, 0, 64, 64}, 0x102030);
+    canvas.setClip({8, 8, 40, 40});
+    canvas.fillRect({0, 0, 20, 20}, 0xFFFFFF);
+    EXPECT_EQ(canvas.pixel(7, 7), 0x102030u);
+    EXPECT_EQ(canvas.pixel(8, 8), 0xFFFFFFu);
+    EXPECT_EQ(canvas.pixel(19, 19), 0xFFFFFFu);
+    EXPECT_EQ(canvas.pixel(20, 20), 0x102030u);
+
+    // Left half black, right half white, bottom-left (the key) green: stretched to 40 x 40.
+    Picture p{4,
+              2,
+              {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF00FF00, 0xFF000000, 0xFFFFFFFF,
+               0xFFFFFFFF}};
+    canvas.setClip({0, 0, 64, 64});
+    canvas.fillRect({0, 0, 64, 64}, 0x102030);
+    canvas.setClip({0, 0, 30, 64});
+    canvas.drawPictureScaled({0, 0, 40, 40}, p, true);
+    EXPECT_EQ(canvas.pixel(1, 1), 0x000000u);
+    EXPECT_EQ(canvas.pixel(28, 1), 0xFFFFFFu);
+    EXPECT_EQ(canvas.pixel(2, 38), 0x102030u) << "the key colour shows what lies beneath";
+    const std::uint32_t middle = canvas.pixel(20, 5);
+    EXPECT_GT(middle & 0xFF, 0x20u) << "smooth: a blend between black and white";
+    EXPECT_LT(middle & 0xFF, 0xE0u);
+    EXPECT_EQ(canvas.pixel(31, 1), 0x102030u) << "outside the clip";
+    EXPECT_EQ(canvas.pixel(1, 41), 0x102030u) << "outside the target";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -652,6 +653,113 @@ class TestQtHost : public QObject {
     }
 
     // The timer: on with a fresh interval, off silent; its ticks reach the core.
+    // Qt's keys become the window's; Ctrl, Alt and Meta keep theirs for the desktop.
+    void keyTranslation() {
+        const std::pair<int, Key> table[] = {
+            {Qt::Key_Space, Key::space},   {Qt::Key_Return, Key::enter},
+            {Qt::Key_Enter, Key::enter},   {Qt::Key_PageDown, Key::pageDown},
+            {Qt::Key_PageUp, Key::pageUp}, {Qt::Key_Right, Key::right},
+            {Qt::Key_Left, Key::left},     {Qt::Key_H, Key::h},
+            {Qt::Key_B, Key::b},           {Qt::Key_Period, Key::period},
+            {Qt::Key_F11, Key::f11},       {Qt::Key_Escape, Key::escape},
+            {Qt::Key_F1, Key::f1}};
+        for (const auto& [qtKey, key] : table) {
+            QCOMPARE(keyOf(qtKey, Qt::NoModifier), std::optional<Key>(key));
+            QCOMPARE(keyOf(qtKey, Qt::ShiftModifier | Qt::KeypadModifier), std::optional<Key>(key));
+            for (auto held : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+                QCOMPARE(keyOf(qtKey, held), std::optional<Key>());
+            }
+        }
+        for (int other : {int(Qt::Key_A), int(Qt::Key_F4), int(Qt::Key_Up), int(Qt::Key_Tab)}) {
+            QCOMPARE(keyOf(other, Qt::NoModifier), std::optional<Key>());
+        }
+    }
+
+    // Real key events through the window: the system's repeats of a held key, flagged by Qt
+    // on presses and releases alike, count for nothing; the real release lets the next press in.
+    void keysReachTheGameOncePerPress() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        QCOMPARE(p.surface.focusPolicy(), Qt::StrongFocus);
+        auto key = [&](QEvent::Type type, int k, bool repeat) {
+            QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
+            QApplication::sendEvent(&p.surface, &event);
+        };
+        key(QEvent::KeyPress, Qt::Key_Space, false);
+        for (int i = 0; i < 5; ++i) {
+            key(QEvent::KeyRelease, Qt::Key_Space, true);
+            key(QEvent::KeyPress, Qt::Key_Space, true);
+        }
+        QCOMPARE(p.channel.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play}));
+        QVERIFY(p.form.btn_stop->Visible());
+        key(QEvent::KeyRelease, Qt::Key_Space, false);
+        key(QEvent::KeyPress, Qt::Key_Space, false);
+        key(QEvent::KeyRelease, Qt::Key_Space, false);
+        QCOMPARE(p.channel.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play,
+                                                            command_id::stop}));
+        QCOMPARE(p.form.game().phase(), std::int32_t(idle));
+        // A key the window does not know is Qt's, and Ctrl+Space is the desktop's.
+        QTest::keyClick(&p.surface, Qt::Key_A);
+        QTest::keyClick(&p.surface, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(p.channel.ids.size(), std::size_t(3));
+        // F1 is the help button's click.
+        QTest::keyClick(&p.surface, Qt::Key_F1);
+        QVERIFY(!p.form.Image1->Visible());
+    }
+
+    // F11 fills the screen with the room view; Escape puts the window back exactly where and as
+    // large as it was, with its fixed size again. Twice, from two places.
+    void fullScreenAndBackToTheExactPlace() {
+        Program p(skin_);
+        QVERIFY(p.show());
+        const QRect screen = p.surface.screen()->geometry();
+        for (const QPoint place : {QPoint(620, 165), QPoint(101, 57)}) {
+            p.surface.move(place);
+            QTRY_COMPARE(p.surface.geometry(), QRect(place, QSize(550, 307)));
+            QTest::keyClick(&p.surface, Qt::Key_F11);
+            QVERIFY(p.form.roomView());
+            QTRY_VERIFY(p.surface.isFullScreen());
+            QTRY_COMPARE(p.surface.geometry(), screen);
+            QTRY_COMPARE(p.form.clientRect().size(), (Size{screen.width(), screen.height()}));
+            // The calm face over the whole screen: the skin's art, stretched, in the corner
+            // far from where the window stood.
+            const QImage shot = p.surface.grab().toImage();
+            QCOMPARE(shot.size(), screen.size());
+            const QRgb corner = shot.pixel(screen.width() - 5, screen.height() - 5);
+            QVERIFY2(qGreen(corner) > 60 || qRed(corner) > 60, "the room view is not drawn");
+
+            QTest::keyClick(&p.surface, Qt::Key_Escape);
+            QVERIFY(!p.form.roomView());
+            QTRY_VERIFY(!p.surface.isFullScreen());
+            QTRY_COMPARE(p.surface.geometry(), QRect(place, QSize(550, 307)));
+            QCOMPARE(p.surface.minimumSize(), QSize(550, 307));
+            QCOMPARE(p.surface.maximumSize(), QSize(550, 307));
+            QTRY_COMPARE(p.form.clientRect().size(), (Size{550, 307}));
+        }
+        // B and "." toggle it as F11 does.
+        for (int k : {int(Qt::Key_B), int(Qt::Key_Period)}) {
+            QTest::keyClick(&p.surface, k);
+            QTRY_VERIFY(p.surface.isFullScreen());
+            QTest::keyClick(&p.surface, k);
+            QTRY_COMPARE(p.surface.geometry(), QRect(QPoint(101, 57), QSize(550, 307)));
+        }
+        QVERIFY(p.channel.ids.empty());
+    }
+
+    // The click target as Qt's edges for a resize, none for the move and for nowhere.
+    void clickTargetsBecomeEdges() {
+        QCOMPARE(edgesOf(atCaption), Qt::Edges{});
+        QCOMPARE(edgesOf(atNone), Qt::Edges{});
+        QCOMPARE(edgesOf(atBorderTop), Qt::Edges{Qt::TopEdge});
+        QCOMPARE(edgesOf(atBorderRight), Qt::Edges{Qt::RightEdge});
+        QCOMPARE(edgesOf(atBorderBottom), Qt::Edges{Qt::BottomEdge});
+        QCOMPARE(edgesOf(atBorderLeft), Qt::Edges{Qt::LeftEdge});
+        QCOMPARE(edgesOf(atCornerTopRight), Qt::TopEdge | Qt::RightEdge);
+        QCOMPARE(edgesOf(atCornerTopLeft), Qt::TopEdge | Qt::LeftEdge);
+        QCOMPARE(edgesOf(atCornerBottonRight), Qt::BottomEdge | Qt::RightEdge);
+        QCOMPARE(edgesOf(atCornerBottomLeft), Qt::BottomEdge | Qt::LeftEdge);
+    }
+
     void timerTicksReachTheCore() {
         QtSurface surface;
         TickForm form(surface, {620, 165, 550, 307});

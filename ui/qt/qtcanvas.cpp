@@ -121,6 +121,20 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
     }
 }
 
+void QtCanvas::drawPictureScaled(const Rect& to, const skin::Picture& picture, bool leaveOutKey) {
+    if (picture.empty() || to.empty()) {
+        return;
+    }
+    painter_.save();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_.drawImage(toQRect(to), leaveOutKey ? masked_.masked(picture) : sharedImage(picture));
+    painter_.restore();
+}
+
+void QtCanvas::fillRect(const Rect& area, Colour colour) {
+    painter_.fillRect(toQRect(area), QColor::fromRgb(0xFF000000u | colour));
+}
+
 void QtCanvas::drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) {
     const QFont& qfont = fonts_.font(font);
     painter_.setFont(qfont);

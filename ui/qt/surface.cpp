@@ -6,11 +6,15 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QUrl>
 #include <QWindow>
 
@@ -51,31 +55,33 @@ Point pointOf(const QPointF& p) {
     return {q.x(), q.y()};
 }
 
-// The frame's edges that a sizing hit-test code stands for; none for the others.
-Qt::Edges edgesOf(int hitTestCode) {
-    switch (hitTestCode) {
-        case 10:
+}  // namespace
+
+// The frame's edges that a sizing target stands for; none for the title bar and nowhere.
+Qt::Edges edgesOf(TClickTargets target) {
+    switch (target) {
+        case atBorderLeft:
             return Qt::LeftEdge;
-        case 11:
+        case atBorderRight:
             return Qt::RightEdge;
-        case 12:
+        case atBorderTop:
             return Qt::TopEdge;
-        case 13:
+        case atCornerTopLeft:
             return Qt::TopEdge | Qt::LeftEdge;
-        case 14:
+        case atCornerTopRight:
             return Qt::TopEdge | Qt::RightEdge;
-        case 15:
+        case atBorderBottom:
             return Qt::BottomEdge;
-        case 16:
+        case atCornerBottomLeft:
             return Qt::BottomEdge | Qt::LeftEdge;
-        case 17:
+        case atCornerBottonRight:
             return Qt::BottomEdge | Qt::RightEdge;
         default:
             return {};
     }
 }
 
-constexpr int kHtCaption = 2;
+namespace {
 
 // A Wayland compositor places every window itself and tells no client where it is, nor where
 // the pointer is outside the client's own windows.
@@ -84,6 +90,41 @@ bool compositorPlacesWindows() {
 }
 
 }  // namespace
+
+std::optional<Key> keyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return std::nullopt;
+    }
+    switch (qtKey) {
+        case Qt::Key_Space:
+            return Key::space;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Key::enter;
+        case Qt::Key_PageDown:
+            return Key::pageDown;
+        case Qt::Key_PageUp:
+            return Key::pageUp;
+        case Qt::Key_Right:
+            return Key::right;
+        case Qt::Key_Left:
+            return Key::left;
+        case Qt::Key_H:
+            return Key::h;
+        case Qt::Key_B:
+            return Key::b;
+        case Qt::Key_Period:
+            return Key::period;
+        case Qt::Key_F11:
+            return Key::f11;
+        case Qt::Key_Escape:
+            return Key::escape;
+        case Qt::Key_F1:
+            return Key::f1;
+        default:
+            return std::nullopt;
+    }
+}
 
 // The pixels, compiled in (iconpng.cpp): no image plugin has to be loaded to show them.
 extern const unsigned char kMainIconRgba[32 * 32 * 4];
@@ -104,7 +145,9 @@ QtSurface::QtSurface() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
     setWindowTitle(QLatin1String(kApplicationTitle));
     // Moves with no button held reach a widget only with tracking on.
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // The keys of a party remote come to the window once it has the focus: it takes it when
+    // shown and when clicked.
+    setFocusPolicy(Qt::StrongFocus);
     {
         // clBtnFace, wherever the form's controls leave the window bare.
         QPalette pal = palette();
@@ -145,6 +188,7 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     if (form_ == nullptr) {
         return;
     }
+    followSize();
     QPainter painter(this);
     QtCanvas canvas(painter, masked_, fonts_);
     const QRect r = event->rect();
@@ -202,9 +246,9 @@ void QtSurface::openUrl(const std::string& target) {
 }
 
 // Qt has no setting for whether the contents follow a move: the window manager decides.
-void QtSurface::handPressToWindowSystem(int hitTestCode, bool) {
+void QtSurface::handPressToWindowSystem(TClickTargets target, bool) {
     QWindow* handle = windowHandle();
-    if (hitTestCode == kHtCaption) {
+    if (target == atCaption) {
         // No window manager (or the offscreen platform) refuses: the surface then follows the
         // pointer itself until every button is up. Not on Wayland, where the pointer's global
         // place is only its place in the window: the compositor's move is all there is.
@@ -214,11 +258,32 @@ void QtSurface::handPressToWindowSystem(int hitTestCode, bool) {
         }
         return;
     }
-    const Qt::Edges edges = edgesOf(hitTestCode);
+    const Qt::Edges edges = edgesOf(target);
     // A refused resize is left at that: sizing by hand would fight the window's fixed size.
     if (edges != Qt::Edges{} && handle != nullptr) {
         handle->startSystemResize(edges);
     }
+}
+
+void QtSurface::setFullScreen(bool on) {
+    if (on) {
+        if (!normalPlace_) {
+            normalPlace_ = QRect(pos(), size());
+        }
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The screen the window is on; the window manager treats it as any full-screen window.
+        showFullScreen();
+        return;
+    }
+    if (!normalPlace_) {
+        return;
+    }
+    const QRect place = *normalPlace_;
+    normalPlace_.reset();
+    showNormal();
+    setFixedSize(place.size());
+    move(place.topLeft());
 }
 
 void QtSurface::showError(const std::string& text) {
@@ -232,6 +297,35 @@ void QtSurface::endProgram(int exitCode) {
     timer_.stop();
     handOffset_.reset();
     QCoreApplication::exit(exitCode);
+}
+
+// The form follows the window's size. Qt does not always send a resize when the window state
+// changes the size back and forth (the offscreen platform's second full screen), so the size
+// is also checked on every state change and paint.
+void QtSurface::followSize() {
+    const Size now{width(), height()};
+    if (form_ != nullptr && form_->clientRect().size() != now) {
+        form_->resized(now);
+        update();
+    }
+}
+
+void QtSurface::resizeEvent(QResizeEvent* event) {
+    followSize();
+    QWidget::resizeEvent(event);
+}
+
+void QtSurface::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        followSize();
+    }
+}
+
+void QtSurface::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // --- input ------------------------------------------------------------------------------------
@@ -277,7 +371,43 @@ void QtSurface::press(QMouseEvent* event, bool secondOfDouble) {
 }
 
 void QtSurface::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
     press(event, false);
+}
+
+void QtSurface::keyPressEvent(QKeyEvent* event) {
+    const std::optional<Key> key = keyOf(event->key(), event->modifiers());
+    if (form_ == nullptr || !key) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    form_->keyDown(*key, event->isAutoRepeat());
+}
+
+// Qt reports a held key's repeats as releases too, flagged: only the last one is the key's. A
+// key comes up whatever is held with it by then.
+void QtSurface::keyReleaseEvent(QKeyEvent* event) {
+    const std::optional<Key> key = keyOf(event->key(), Qt::NoModifier);
+    if (form_ == nullptr || !key || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    form_->keyUp(*key);
+}
+
+// Qt's own focus handling repaints the whole widget on every change of the focus; the window
+// shows no focus, so neither handler draws anything.
+void QtSurface::focusInEvent(QFocusEvent* event) {
+    event->accept();
+}
+
+void QtSurface::focusOutEvent(QFocusEvent* event) {
+    event->accept();
+    if (form_ != nullptr) {
+        form_->focusLost();
+    }
 }
 
 // Qt reports the second press of a double-click only as this event.

@@ -19,6 +19,13 @@
 
 namespace seatrush::ui {
 
+// The frame's edges that a sizing click target stands for; none for the title bar and nowhere.
+Qt::Edges edgesOf(TClickTargets target);
+
+// The window's key for a Qt key with its modifiers; none for every other key, and for any key
+// with Ctrl, Alt or Meta held (those belong to the desktop's shortcuts).
+std::optional<Key> keyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
 // The program icon (MAINICON), from the host's resources.
 QIcon mainIcon();
 
@@ -72,9 +79,10 @@ class QtSurface final : public QWidget, public WindowHost {
     void setCursor(Cursor cursor) override;
     void setMouseCapture(bool on) override;
     void openUrl(const std::string& target) override;
-    void handPressToWindowSystem(int hitTestCode, bool showWndContent) override;
+    void handPressToWindowSystem(TClickTargets target, bool showWndContent) override;
     void showError(const std::string& text) override;
     void endProgram(int exitCode) override;
+    void setFullScreen(bool on) override;
     Size measureText(std::string_view text, const FontSpec& font) override;
 
   protected:
@@ -86,9 +94,17 @@ class QtSurface final : public QWidget, public WindowHost {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void detach();
+    void followSize();
     void press(QMouseEvent* event, bool secondOfDouble);
     // Follows the pointer during a move by hand; false when none is under way.
     bool followByHand(const QMouseEvent* event);
@@ -108,6 +124,8 @@ class QtSurface final : public QWidget, public WindowHost {
     };
     std::optional<Move> lastMove_;
     bool painted_ = false;
+    // The window's place and size before the room view, to go back to exactly.
+    std::optional<QRect> normalPlace_;
 };
 
 }  // namespace seatrush::ui

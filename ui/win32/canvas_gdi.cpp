@@ -1,5 +1,6 @@
 #include "canvas_gdi.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "text_win32.h"
@@ -71,6 +72,61 @@ void GdiCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOu
                 row[x] = p;
             }
         }
+    }
+}
+
+// Bilinear, straight into the pixels: GDI's own stretching is blocky, or left to the driver.
+// A key-coloured source pixel is left out whole: the nearest source pixel decides.
+void GdiCanvas::drawPictureScaled(const Rect& to, const skin::Picture& picture, bool leaveOutKey) {
+    const Rect area = to.intersected(clip_);
+    if (area.empty() || picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() <
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
+        return;
+    }
+    GdiFlush();
+    const std::uint32_t key = picture.keyColour();
+    const double sx = static_cast<double>(picture.width) / to.width;
+    const double sy = static_cast<double>(picture.height) / to.height;
+    for (int y = area.top; y < area.bottom(); ++y) {
+        const double fy = std::clamp((y - to.top + 0.5) * sy - 0.5, 0.0, picture.height - 1.0);
+        const int y0 = static_cast<int>(fy);
+        const int y1 = std::min(y0 + 1, picture.height - 1);
+        const double wy = fy - y0;
+        std::uint32_t* row =
+            bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width);
+        for (int x = area.left; x < area.right(); ++x) {
+            const double fx = std::clamp((x - to.left + 0.5) * sx - 0.5, 0.0, picture.width - 1.0);
+            const int x0 = static_cast<int>(fx);
+            const int x1 = std::min(x0 + 1, picture.width - 1);
+            const double wx = fx - x0;
+            if (leaveOutKey && picture.pixel(wx < 0.5 ? x0 : x1, wy < 0.5 ? y0 : y1) == key) {
+                continue;
+            }
+            const std::uint32_t p00 = picture.pixel(x0, y0), p10 = picture.pixel(x1, y0);
+            const std::uint32_t p01 = picture.pixel(x0, y1), p11 = picture.pixel(x1, y1);
+            std::uint32_t out = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const auto c = [shift](std::uint32_t p) { return (p >> shift) & 0xFF; };
+                const double top = c(p00) + (c(p10) - static_cast<double>(c(p00))) * wx;
+                const double bottom = c(p01) + (c(p11) - static_cast<double>(c(p01))) * wx;
+                out |= static_cast<std::uint32_t>(top + (bottom - top) * wy + 0.5) << shift;
+            }
+            row[x] = out;
+        }
+    }
+}
+
+void GdiCanvas::fillRect(const Rect& area, Colour colour) {
+    const Rect r = area.intersected(clip_);
+    if (r.empty()) {
+        return;
+    }
+    GdiFlush();
+    for (int y = r.top; y < r.bottom(); ++y) {
+        std::uint32_t* row =
+            bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width);
+        std::fill(row + r.left, row + r.right(), colour & 0xFFFFFF);
     }
 }
 

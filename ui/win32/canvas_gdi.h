@@ -27,6 +27,8 @@ class GdiCanvas final : public Canvas {
 
     void setClip(const Rect& clip) override;
     void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) override;
+    void drawPictureScaled(const Rect& to, const skin::Picture& picture, bool leaveOutKey) override;
+    void fillRect(const Rect& area, Colour colour) override;
     void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) override;
 
   private:

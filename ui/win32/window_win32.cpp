@@ -65,9 +65,49 @@ Point messagePoint(LPARAM lParam) {
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
+std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt) {
+    if (ctrlOrAlt) {
+        return std::nullopt;
+    }
+    switch (virtualKey) {
+        case VK_SPACE:
+            return Key::space;
+        case VK_RETURN:
+            return Key::enter;
+        case VK_NEXT:
+            return Key::pageDown;
+        case VK_PRIOR:
+            return Key::pageUp;
+        case VK_RIGHT:
+            return Key::right;
+        case VK_LEFT:
+            return Key::left;
+        case 'H':
+            return Key::h;
+        case 'B':
+            return Key::b;
+        case VK_OEM_PERIOD:
+        case VK_DECIMAL:
+            return Key::period;
+        case VK_F11:
+            return Key::f11;
+        case VK_ESCAPE:
+            return Key::escape;
+        case VK_F1:
+            return Key::f1;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Bit 30: the key was already down before this message.
+bool isRepeat(LPARAM lParam) {
+    return (static_cast<unsigned long>(lParam) & (1UL << 30)) != 0;
+}
+
 Win32Window::Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstring& title,
                          HICON icon, HICON smallIcon, FontSet& fonts)
-    : fonts_(fonts), canvas_(fonts, bounds.size()) {
+    : fonts_(fonts), canvas_(std::make_unique<GdiCanvas>(fonts, bounds.size())) {
     registerClass(instance, icon, smallIcon, &Win32Window::windowProc);
     // A pop-up has no frame, so the window is exactly the client area. WS_EX_APPWINDOW gives
     // it its own taskbar button and Alt+Tab entry; the system menu and the minimise box give
@@ -162,10 +202,69 @@ void Win32Window::openUrl(const std::string& target) {
     ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void Win32Window::handPressToWindowSystem(int hitTestCode, bool showWndContent) {
+void Win32Window::handPressToWindowSystem(TClickTargets target, bool showWndContent) {
     if (hwnd_ != nullptr) {
-        seatrush::handPressToWindowSystem(hwnd_, hitTestCode, showWndContent);
+        seatrush::handPressToWindowSystem(hwnd_, hitTestCode(target), showWndContent);
     }
+}
+
+void Win32Window::setFullScreen(bool on) {
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    if (on) {
+        RECT place{};
+        GetWindowRect(hwnd_, &place);
+        if (!normalPlace_) {
+            normalPlace_ = place;
+        }
+        // The monitor the window is on; a pop-up covering it is what Windows and its taskbar
+        // take for a full-screen window.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor) == 0) {
+            return;
+        }
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(hwnd_, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOOWNERZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+        return;
+    }
+    if (!normalPlace_) {
+        return;
+    }
+    const RECT r = *normalPlace_;
+    normalPlace_.reset();
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOOWNERZORDER | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+// A back buffer of the new size; the form lays itself out for it and everything is drawn anew.
+void Win32Window::sized(Size client) {
+    if (client.width <= 0 || client.height <= 0 || client == canvas_->size()) {
+        return;
+    }
+    canvas_ = std::make_unique<GdiCanvas>(fonts_, client);
+    if (form_ != nullptr) {
+        form_->resized(client);
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+bool Win32Window::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A key comes up whatever is held with it by then.
+    const bool ctrlOrAlt =
+        message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0);
+    const std::optional<Key> key = keyOf(wParam, ctrlOrAlt);
+    if (!key) {
+        return false;
+    }
+    if (message == WM_KEYDOWN) {
+        form_->keyDown(*key, isRepeat(lParam));
+    } else {
+        form_->keyUp(*key);
+    }
+    return true;
 }
 
 void Win32Window::showError(const std::string& text) {
@@ -260,11 +359,11 @@ void Win32Window::paint() {
                     ps.rcPaint.bottom - ps.rcPaint.top};
     if (dc != nullptr && !area.empty()) {
         if (form_ != nullptr) {
-            form_->paint(canvas_, area);
+            form_->paint(*canvas_, area);
         }
         GdiFlush();
         // The finished area in one step: nothing half-drawn reaches the screen.
-        BitBlt(dc, area.left, area.top, area.width, area.height, canvas_.dc(), area.left, area.top,
+        BitBlt(dc, area.left, area.top, area.width, area.height, canvas_->dc(), area.left, area.top,
                SRCCOPY);
     }
     EndPaint(hwnd_, &ps);
@@ -275,10 +374,24 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (form_ != nullptr && handleMouse(message, wParam, lParam)) {
         return 0;
     }
+    if (form_ != nullptr && (message == WM_KEYDOWN || message == WM_KEYUP) &&
+        handleKey(message, wParam, lParam)) {
+        return 0;
+    }
     switch (message) {
         case WM_PAINT:
             paint();
             return 0;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) {
+                sized({LOWORD(lParam), HIWORD(lParam)});
+            }
+            return 0;
+        case WM_KILLFOCUS:
+            if (form_ != nullptr) {
+                form_->focusLost();
+            }
+            break;
         case WM_ERASEBKGND:
             return 1;  // the back buffer covers the whole client area
         case WM_SETCURSOR:

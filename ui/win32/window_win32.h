@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "canvas_gdi.h"
@@ -21,6 +23,11 @@ TShiftState shiftState(WPARAM keys, bool alt, bool doubleClick);
 // The pointer's place in a mouse message's lParam; negative outside the window's left or top
 // edge while the window holds the capture.
 Point messagePoint(LPARAM lParam);
+// The window's key for a virtual-key code; none for every other key, and for any key with Ctrl
+// or Alt held (those belong to the system's shortcuts).
+std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt);
+// Whether a key message (its lParam) is the system's repeat of a key held down.
+bool isRepeat(LPARAM lParam);
 
 class Win32Window final : public WindowHost {
   public:
@@ -40,7 +47,7 @@ class Win32Window final : public WindowHost {
 
     // Null once the window is gone.
     [[nodiscard]] HWND handle() const { return hwnd_; }
-    [[nodiscard]] const GdiCanvas& backBuffer() const { return canvas_; }
+    [[nodiscard]] const GdiCanvas& backBuffer() const { return *canvas_; }
     [[nodiscard]] Cursor cursor() const { return cursor_; }
 
     void invalidate(const Rect& area) override;
@@ -49,20 +56,24 @@ class Win32Window final : public WindowHost {
     void setCursor(Cursor cursor) override;
     void setMouseCapture(bool on) override;
     void openUrl(const std::string& target) override;
-    void handPressToWindowSystem(int hitTestCode, bool showWndContent) override;
+    void handPressToWindowSystem(TClickTargets target, bool showWndContent) override;
     void showError(const std::string& text) override;
     void endProgram(int exitCode) override;
+    void setFullScreen(bool on) override;
     Size measureText(std::string_view text, const FontSpec& font) override;
 
   private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool handleMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    bool handleKey(UINT message, WPARAM wParam, LPARAM lParam);
+    void sized(Size client);
     void paint();
     void applyCursor() const;
 
     FontSet& fonts_;
-    GdiCanvas canvas_;
+    std::unique_ptr<GdiCanvas> canvas_;  // as large as the client area
+    std::optional<RECT> normalPlace_;    // before the room view, to go back to exactly
     HWND hwnd_ = nullptr;
     TForm* form_ = nullptr;
     Cursor cursor_ = Cursor::arrow;

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The Windows program run from the keys, as a host with a presentation remote runs it: under
+# Wine on a private 1920 x 1080 Xvfb with openbox, xdotool pressing the keys, against the
+# stand-in player, which logs every command it gets. Page Down starts; F11 turns the window
+# into the room view over the whole screen, whose digit must stand at least 60 % of the screen's
+# height; Page Down holds the countdown for 15 s (nothing sent, the digit unchanged), Page Down
+# again goes on, then the resume; Escape brings back the 550 x 307 window at its place; Page Up
+# stops.
+#   party_x11.sh SEATRUSH_EXE STANDIN_EXE SHOTS_DIR
+# (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
+set -euo pipefail
+GAME=$1 STANDIN=$2 SHOTS=$3
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+HERE=$(cd "$(dirname "$0")" && pwd)
+SW=1920 SH=1080
+
+WORK=$(mktemp -d /tmp/seatrush-w32party.XXXXXX)
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+export XDG_RUNTIME_DIR=$WORK/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+T0=$(date +%s%3N)
+now_ms() { date +%s%3N; }
+say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+
+xvfb_pid='' wm_pid='' standin_pid='' game_pid=''
+cleanup() {
+  set +e
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  # A lasting server again, headless, as the other Windows tests expect it.
+  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
+  echo "--- commands the stand-in got (ms after its start, id):" >&2
+  cat "$WORK/standin.log" >&2 2>/dev/null || true
+  echo "--- the program's output:" >&2
+  tail -n 20 "$WORK/game.out" >&2 2>/dev/null || true
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 ${SW}x${SH}x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(head -n1 "$WORK/display")
+export DISPLAY
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+# Wine's desktop keeps the screen it first found: a server started headless would give the
+# program a screen of its own size.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+winpath() { echo "Z:${1//\//\\}"; }
+
+LOG=$WORK/standin.log
+ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
+count() { wc -l <"$LOG"; }
+at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
+wait_count() {
+  local end=$(($(now_ms) + $2))
+  while [ "$(count)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+  [ "$(count)" -ge "$1" ]
+}
+geometry() {
+  local info
+  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
+  echo "$info" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                      /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }'
+}
+# wait_geometry WANTED BOUND_MS
+wait_geometry() {
+  local end=$(($(now_ms) + $2))
+  while [ "$(geometry)" != "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+  [ "$(geometry)" = "$1" ]
+}
+key() {
+  xdotool key "$1"
+  sleep 0.05
+}
+# white_box FILE: "W H X Y" of the bright white pixels above the room view's hint line (the
+# bottom 12 % of the screen), or "0 0 0 0".
+white_box() {
+  convert "$1" -crop ${SW}x$((SH * 88 / 100))+0+0 +repage -fuzz 4% -fill black +opaque white \
+    -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+' || echo "0 0 0 0"
+}
+screen() { import -window root "$1"; }
+
+wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1 &
+standin_pid=$!
+for _ in $(seq 300); do
+  [ -f "$LOG" ] && break
+  sleep 0.1
+done
+[ -f "$LOG" ] || fail "the stand-in player did not start"
+
+wine "$GAME" >"$WORK/game.out" 2>&1 &
+game_pid=$!
+WIN=
+for _ in $(seq 300); do
+  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
+  [ -n "$WIN" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
+  sleep 0.1
+done
+[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
+PLACE="620,165 550x307"
+wait_geometry "$PLACE" 5000 || fail "the window is at $(geometry)"
+sleep 0.5  # painted, and given the keyboard focus by the window manager
+say "window up at $PLACE"
+[ "$(count)" = 0 ] || fail "sent before any key: $(ids)"
+
+# --- Page Down starts -------------------------------------------------------------------------
+key Next
+start_at=$(now_ms)
+wait_count 2 3000 || fail "Page Down sent only: $(ids)"
+[ "$(ids)" = "40047 40045" ] || fail "Page Down sent $(ids), not 40047 40045 (as Start does)"
+say "Page Down: 40047 then 40045"
+
+# --- F11: the room view over the whole screen --------------------------------------------------
+key F11
+wait_geometry "0,0 ${SW}x$SH" 3000 || fail "after F11 the window is at $(geometry)"
+sleep 0.4
+screen "$SHOTS/room-playing.png"
+state=$(xprop -id "$WIN" _NET_WM_STATE 2>/dev/null || true)
+say "F11: the window covers the screen ($state)"
+
+# --- the pause, then the digit --------------------------------------------------------------
+wait_count 3 $((25000 - ($(now_ms) - start_at))) || fail "no pause within 25 s: $(ids)"
+[ "$(ids)" = "40047 40045 40046" ] || fail "the pause: $(ids)"
+got=
+for _ in $(seq 40); do
+  screen "$WORK/now.png"
+  read -r w h x y < <(white_box "$WORK/now.png")
+  # A digit stands taller than it is wide; "Stop!", shown first, does not.
+  if [ "$h" -gt $((SH / 3)) ] && [ "$w" -lt "$h" ]; then
+    got=$h
+    cp "$WORK/now.png" "$SHOTS/room-countdown.png"
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$got" ] || fail "no large digit on the screen after the pause (white box ${w}x$h)"
+say "room view digit: $got px tall on a screen of $SH ($((got * 100 / SH)) %)"
+((got * 100 >= SH * 60)) || fail "the digit is $got px tall, under 60 % of $SH"
+
+# --- the hold: 15 s with nothing sent and the digit unchanged ----------------------------------
+key Next
+sleep 0.3
+screen "$SHOTS/room-held.png"
+held_box=$(white_box "$SHOTS/room-held.png")
+held_at=$(now_ms)
+looks=0
+while (($(now_ms) < held_at + 15000)); do
+  sleep 1.5
+  screen "$WORK/now.png"
+  box=$(white_box "$WORK/now.png")
+  looks=$((looks + 1))
+  [ "$box" = "$held_box" ] || fail "the held digit changed after $(($(now_ms) - held_at)) ms: $box, was $held_box"
+  [ "$(count)" = 3 ] || fail "sent during the hold: $(ids)"
+done
+say "held for $(($(now_ms) - held_at)) ms: $looks looks, the digit unchanged, nothing sent"
+
+# --- continue: the countdown goes on, then the resume -------------------------------------------
+key Next
+go_at=$(now_ms)
+moved=
+while (($(now_ms) < go_at + 2500)); do
+  screen "$WORK/now.png"
+  if [ "$(white_box "$WORK/now.png")" != "$held_box" ]; then
+    moved=$(now_ms)
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$moved" ] || fail "the countdown did not go on within 2.5 s of the continue"
+say "the countdown went on $((moved - go_at)) ms after the continue"
+wait_count 4 11000 || fail "no resume within 11 s of the continue: $(ids)"
+[ "$(ids)" = "40047 40045 40046 40046" ] || fail "the resume: $(ids)"
+resumed=$(($(now_ms) - go_at))
+((resumed >= 1000)) || fail "the music resumed $resumed ms after the continue, before the rest of the countdown"
+say "resume $resumed ms after the continue"
+
+# --- Escape: the window back at its place and size -------------------------------------------
+key Escape
+wait_geometry "$PLACE" 3000 || fail "after Escape the window is at $(geometry), not $PLACE"
+import -window "$WIN" "$SHOTS/back.png"
+say "Escape: back at $PLACE"
+
+# --- Page Up stops ---------------------------------------------------------------------------
+key Prior
+wait_count 5 3000 || fail "Page Up sent nothing: $(ids)"
+sleep 0.3
+[ "$(ids)" = "40047 40045 40046 40046 40047" ] || fail "Page Up: $(ids)"
+say "Page Up: 40047"
+
+# --- close: exit code 0 -------------------------------------------------------------------------
+xdotool mousemove $((620 + 525)) $((165 + 287)) mousedown 1
+sleep 0.02
+xdotool mouseup 1
+code=
+for _ in $(seq 100); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    code=0
+    wait "$game_pid" || code=$?
+    break
+  fi
+  sleep 0.1
+done
+game_pid=
+[ "$code" = 0 ] || fail "the program did not end with exit code 0 (${code:-still running})"
+echo "party: passed in $(($(now_ms) - T0)) ms; screenshots in $SHOTS"

@@ -12,59 +12,10 @@
 #include "mainform_unit.h"
 #include "recording.h"
 
-namespace seatrush::player {
-namespace {
-
-const char* nameOf(Command c) {
-    switch (c) {
-        case Command::next:
-            return "next";
-        case Command::previous:
-            return "previous";
-        case Command::pause:
-            return "pause";
-        case Command::play:
-            return "play";
-        case Command::stop:
-            return "stop";
-        case Command::volumeUp:
-            return "volumeUp";
-        case Command::volumeDown:
-            return "volumeDown";
-    }
-    return "?";
-}
-
-// Commands by name in the test's messages.
-[[maybe_unused]] void PrintTo(Command c, std::ostream* os) {
-    *os << nameOf(c);
-}
-
-}  // namespace
-}  // namespace seatrush::player
-
 namespace seatrush::ui::test {
 namespace {
 
 using Events = std::vector<std::string>;
-using player::Command;
-using Commands = std::vector<Command>;
-
-// The player writes into the host's log, so that commands and paints are in one order.
-class RecordingPlayer final : public player::Player {
-  public:
-    explicit RecordingPlayer(RecordingHost& host) : host_(host) {}
-    void perform(Command command) override {
-        commands.push_back(command);
-        host_.note(std::string("perform ") + player::nameOf(command));
-    }
-    void gameBegins() override { host_.note("gameBegins"); }
-    void gameEnds() override { host_.note("gameEnds"); }
-    Commands commands;
-
-  private:
-    RecordingHost& host_;
-};
 
 class FixedDraws final : public DrawSource {
   public:

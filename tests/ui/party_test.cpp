@@ -20,27 +20,8 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-constexpr std::uint16_t kStopId = 40047;
-constexpr std::uint16_t kPlayId = 40045;
-constexpr std::uint16_t kPauseId = 40046;
 constexpr Point kStartButton{127, 96};
 const std::string kWhole = "repaintNow 0,0 550x307";
-
-class Channel final : public PlayerChannel {
-  public:
-    explicit Channel(RecordingHost& host) : host_(host) {}
-    void lookUp() override {}
-    void deliver(std::uint16_t commandId) override {
-        ids.push_back(commandId);
-        host_.note("deliver " + std::to_string(commandId));
-    }
-    void gameBegins() override { host_.note("gameBegins"); }
-    void gameEnds() override { host_.note("gameEnds"); }
-    std::vector<std::uint16_t> ids;
-
-  private:
-    RecordingHost& host_;
-};
 
 class Draws final : public DrawSource {
   public:
@@ -66,7 +47,7 @@ struct Window {
     }
 
     explicit Window(Size screen = {1920, 1080}) : screen_(screen) {
-        form = std::make_unique<TForm1>(host, skin(), channel, &draws,
+        form = std::make_unique<TForm1>(host, skin(), player, &draws,
                                         CreditLink{"https://seatrush.example/x", "x"});
         host.form = form.get();
         host.onFullScreen = [this](bool on) { form->resized(on ? screen_ : Size{550, 307}); };
@@ -91,7 +72,7 @@ struct Window {
     Events gameSince(std::size_t mark) const {
         Events out;
         for (const std::string& line : host.since(mark)) {
-            if (line.starts_with("deliver") || line.starts_with("game") ||
+            if (line.starts_with("perform") || line.starts_with("game") ||
                 line.starts_with("setTimer") || line.starts_with("repaintNow 0,0")) {
                 out.push_back(line);
             }
@@ -101,7 +82,7 @@ struct Window {
 
     Size screen_;
     RecordingHost host;
-    Channel channel{host};
+    RecordingPlayer player{host};
     Draws draws;
     std::unique_ptr<TForm1> form;
 };
@@ -162,14 +143,14 @@ TEST(PartyKeys, EachKeyDoesWhatTheTableGivesInEachStageOfTheGame) {
             Window keyed;
             reach(keyed, stage);
             const std::size_t mark = keyed.host.log.size();
-            const std::size_t sentBefore = keyed.channel.ids.size();
+            const std::size_t sentBefore = keyed.player.commands.size();
             const std::int32_t phaseBefore = keyed.form->game().phase();
             const std::int32_t leftBefore = keyed.form->game().ticksLeft();
             keyed.key(row.key);
             const GameController& game = keyed.form->game();
-            const std::vector<std::uint16_t> sent(
-                keyed.channel.ids.begin() + static_cast<std::ptrdiff_t>(sentBefore),
-                keyed.channel.ids.end());
+            const Commands sent(
+                keyed.player.commands.begin() + static_cast<std::ptrdiff_t>(sentBefore),
+                keyed.player.commands.end());
 
             if (want == Does::start || want == Does::stop) {
                 // Exactly the click's words, order and repaints: the same handlers.
@@ -186,7 +167,7 @@ TEST(PartyKeys, EachKeyDoesWhatTheTableGivesInEachStageOfTheGame) {
                 EXPECT_FALSE(game.held());
                 continue;
             }
-            EXPECT_EQ(sent, std::vector<std::uint16_t>{}) << "a hold sends nothing";
+            EXPECT_EQ(sent, Commands{}) << "a hold sends nothing";
             EXPECT_EQ(game.phase(), phaseBefore);
             EXPECT_EQ(game.ticksLeft(), leftBefore);
             const bool heldBefore = stage == Stage::held;
@@ -207,7 +188,7 @@ TEST(PartyKeys, RoomViewAndHelpKeysWorkInEveryStageAndLeaveTheGameAlone) {
             SCOPED_TRACE(std::string(name(stage)) + ", key " + std::to_string(int(k)));
             Window w;
             reach(w, stage);
-            const std::size_t sent = w.channel.ids.size();
+            const std::size_t sent = w.player.commands.size();
             const std::int32_t phase = w.form->game().phase();
             w.key(k);
             EXPECT_TRUE(w.form->roomView());
@@ -218,7 +199,7 @@ TEST(PartyKeys, RoomViewAndHelpKeysWorkInEveryStageAndLeaveTheGameAlone) {
             EXPECT_FALSE(w.form->roomView());
             EXPECT_EQ(w.host.calls("fullScreen"), (Events{"fullScreen on", "fullScreen off",
                                                           "fullScreen on", "fullScreen off"}));
-            EXPECT_EQ(w.channel.ids.size(), sent);
+            EXPECT_EQ(w.player.commands.size(), sent);
             EXPECT_EQ(w.form->game().phase(), phase);
         }
         Window w;
@@ -237,7 +218,7 @@ TEST(PartyKeys, AHeldKeyCountsOnce) {
     w.click(kStartButton);
     w.ticks(12);  // "8" showing
     ASSERT_EQ(w.form->ss->Caption(), "8");
-    const std::size_t sent = w.channel.ids.size();
+    const std::size_t sent = w.player.commands.size();
 
     w.form->keyDown(Key::pageDown, false);
     EXPECT_TRUE(w.form->game().held());
@@ -264,7 +245,7 @@ TEST(PartyKeys, AHeldKeyCountsOnce) {
     w.form->focusLost();
     w.form->keyDown(Key::space, false);
     EXPECT_EQ(w.form->game().phase(), playing);
-    EXPECT_EQ(w.channel.ids.size(), sent + 3);  // stop, then stop and play
+    EXPECT_EQ(w.player.commands.size(), sent + 3);  // stop, then stop and play
 }
 
 // Held on "7" for an hour of ticks that still come: nothing moves and nothing is sent; the
@@ -273,13 +254,13 @@ TEST(PartyHold, TheCountdownFreezesAndGoesOnFromTheDigitThatShowed) {
     Window w;
     reach(w, Stage::countdown);
     ASSERT_EQ(w.form->ss->Caption(), "7");
-    const std::size_t sent = w.channel.ids.size();
+    const std::size_t sent = w.player.commands.size();
     std::size_t mark = w.host.log.size();
     w.key(Key::pageDown);
     EXPECT_EQ(w.gameSince(mark), (Events{"setTimer off 1000", kWhole}));
 
     w.ticks(3600);
-    EXPECT_EQ(w.channel.ids.size(), sent);
+    EXPECT_EQ(w.player.commands.size(), sent);
     EXPECT_EQ(w.form->ss->Caption(), "7");
     EXPECT_TRUE(w.form->ss->Visible());
 
@@ -289,10 +270,10 @@ TEST(PartyHold, TheCountdownFreezesAndGoesOnFromTheDigitThatShowed) {
     for (const char* digit : {"6", "5", "4", "3", "2", "1"}) {
         w.ticks(1);
         EXPECT_EQ(w.form->ss->Caption(), digit);
-        EXPECT_EQ(w.channel.ids.size(), sent);
+        EXPECT_EQ(w.player.commands.size(), sent);
     }
     w.ticks(1);
-    EXPECT_EQ(w.channel.ids.back(), kPauseId);
+    EXPECT_EQ(w.player.commands.back(), Command::pause);
     EXPECT_EQ(w.form->game().phase(), playing);
 
     // A stop during a hold is a plain stop.
@@ -300,7 +281,7 @@ TEST(PartyHold, TheCountdownFreezesAndGoesOnFromTheDigitThatShowed) {
     w.key(Key::h);
     ASSERT_TRUE(w.form->game().held());
     w.key(Key::pageUp);
-    EXPECT_EQ(w.channel.ids.back(), kStopId);
+    EXPECT_EQ(w.player.commands.back(), Command::stop);
     EXPECT_EQ(w.form->game().phase(), idle);
     EXPECT_FALSE(w.form->ss->Visible());
 }
@@ -455,7 +436,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_EQ(look(w).bigText, "1");
     // The resume: music again, so the calm face again on that very tick.
     w.ticks(1);
-    EXPECT_EQ(w.channel.ids.back(), kPauseId);
+    EXPECT_EQ(w.player.commands.back(), Command::pause);
     EXPECT_EQ(look(w).face, RoomFace::calm);
 
     // Back: the window's own controls, at the window's size.
@@ -518,7 +499,7 @@ TEST(RoomView, ChangesOnTheVeryTickTheMusicPauses) {
         const std::size_t mark = w.host.log.size();
         w.form->timerTick();  // the tenth: the stretch runs out
         const Events asked = w.host.since(mark);
-        const auto pause = std::find(asked.begin(), asked.end(), "deliver 40046");
+        const auto pause = std::find(asked.begin(), asked.end(), "perform pause");
         ASSERT_NE(pause, asked.end());
         if (room) {
             ASSERT_NE(pause + 1, asked.end());
@@ -543,8 +524,9 @@ TEST(RoomView, WithoutKeysNothingOfItIsAskedFor) {
     EXPECT_FALSE(w.form->roomView());
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::scaled).empty());
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::fill).empty());
-    EXPECT_EQ(w.channel.ids, (std::vector<std::uint16_t>{kStopId, kPlayId, kPauseId, kPauseId,
-                                                         kPauseId, kPauseId, kStopId}));
+    EXPECT_EQ(w.player.commands,
+              (Commands{Command::stop, Command::play, Command::pause, Command::pause,
+                        Command::pause, Command::pause, Command::stop}));
 }
 
 }  // namespace

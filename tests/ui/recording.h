@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,35 @@
 #include "form.h"
 #include "host.h"
 #include "picture.h"
+#include "player.h"
+
+namespace seatrush::player {
+inline const char* nameOf(Command c) {
+    switch (c) {
+        case Command::next:
+            return "next";
+        case Command::previous:
+            return "previous";
+        case Command::pause:
+            return "pause";
+        case Command::play:
+            return "play";
+        case Command::stop:
+            return "stop";
+        case Command::volumeUp:
+            return "volumeUp";
+        case Command::volumeDown:
+            return "volumeDown";
+    }
+    return "?";
+}
+
+// Commands by name in the test's messages.
+inline void PrintTo(Command c, std::ostream* os) {
+    *os << nameOf(c);
+}
+
+}  // namespace seatrush::player
 
 namespace seatrush::ui::test {
 
@@ -103,6 +133,25 @@ class TestForm final : public TForm {
             onTimer();
         }
     }
+};
+
+using player::Command;
+using Commands = std::vector<Command>;
+
+// The player writes into the host's log, so that commands and paints are in one order.
+class RecordingPlayer final : public player::Player {
+  public:
+    explicit RecordingPlayer(RecordingHost& host) : host_(host) {}
+    void perform(Command command) override {
+        commands.push_back(command);
+        host_.note(std::string("perform ") + player::nameOf(command));
+    }
+    void gameBegins() override { host_.note("gameBegins"); }
+    void gameEnds() override { host_.note("gameEnds"); }
+    Commands commands;
+
+  private:
+    RecordingHost& host_;
 };
 
 }  // namespace seatrush::ui::test

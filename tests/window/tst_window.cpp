@@ -690,18 +690,18 @@ class TestQtHost : public QObject {
             key(QEvent::KeyRelease, Qt::Key_Space, true);
             key(QEvent::KeyPress, Qt::Key_Space, true);
         }
-        QCOMPARE(p.channel.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play}));
+        QCOMPARE(p.player.commands, (std::vector<Command>{Command::stop, Command::play}));
         QVERIFY(p.form.btn_stop->Visible());
         key(QEvent::KeyRelease, Qt::Key_Space, false);
         key(QEvent::KeyPress, Qt::Key_Space, false);
         key(QEvent::KeyRelease, Qt::Key_Space, false);
-        QCOMPARE(p.channel.ids, (std::vector<std::uint16_t>{command_id::stop, command_id::play,
-                                                            command_id::stop}));
+        QCOMPARE(p.player.commands,
+                 (std::vector<Command>{Command::stop, Command::play, Command::stop}));
         QCOMPARE(p.form.game().phase(), std::int32_t(idle));
         // A key the window does not know is Qt's, and Ctrl+Space is the desktop's.
         QTest::keyClick(&p.surface, Qt::Key_A);
         QTest::keyClick(&p.surface, Qt::Key_Space, Qt::ControlModifier);
-        QCOMPARE(p.channel.ids.size(), std::size_t(3));
+        QCOMPARE(p.player.commands.size(), std::size_t(3));
         // F1 is the help button's click.
         QTest::keyClick(&p.surface, Qt::Key_F1);
         QVERIFY(!p.form.Image1->Visible());
@@ -743,7 +743,7 @@ class TestQtHost : public QObject {
             QTest::keyClick(&p.surface, k);
             QTRY_COMPARE(p.surface.geometry(), QRect(QPoint(101, 57), QSize(550, 307)));
         }
-        QVERIFY(p.channel.ids.empty());
+        QVERIFY(p.player.commands.empty());
     }
 
     // The click target as Qt's edges for a resize, none for the move and for nowhere.

@@ -1,13 +1,21 @@
 #include "canvas_gdi.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "text_win32.h"
 
 namespace seatrush::ui::win32 {
 
-GdiCanvas::GdiCanvas(FontSet& fonts, Size size)
-    : fonts_(fonts), size_(size), clip_{0, 0, size.width, size.height} {
+GdiCanvas::GdiCanvas(FontSet& fonts, Size size, double scale, SkinArt* art)
+    : fonts_(fonts),
+      size_(size),
+      scale_(art != nullptr ? usableScale(scale) : 1.0),
+      art_(art),
+      clip_{0, 0, size.width, size.height} {
+    if (art_ != nullptr) {
+        art_->setScale(scale_);
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = size.width;
@@ -47,13 +55,37 @@ std::uint32_t GdiCanvas::pixel(int x, int y) const {
 }
 
 void GdiCanvas::setClip(const Rect& clip) {
-    clip_ = clip.intersected({0, 0, size_.width, size_.height});
+    clip_ = (scale_ == 1.0 ? clip : toDevice(clip, scale_))
+                .intersected({0, 0, size_.width, size_.height});
     const HRGN region = CreateRectRgn(clip_.left, clip_.top, clip_.right(), clip_.bottom());
     SelectClipRgn(dc_, region);  // the DC keeps a copy
     DeleteObject(region);
 }
 
 void GdiCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) {
+    if (scale_ != 1.0) {
+        const DeviceArt& art = art_->art(picture, at, leaveOutKey);
+        const Rect area = art.device.intersected(clip_);
+        if (area.empty()) {
+            return;
+        }
+        GdiFlush();
+        for (int y = area.top; y < area.bottom(); ++y) {
+            std::uint32_t* row =
+                bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width);
+            const std::uint32_t* from =
+                art.pixels.data() + static_cast<std::size_t>(y - art.device.top) *
+                                        static_cast<std::size_t>(art.device.width);
+            for (int x = area.left; x < area.right(); ++x) {
+                // Art is opaque where it is drawn and 0 where the key colour is left out.
+                const std::uint32_t p = from[x - art.device.left];
+                if (p != 0) {
+                    row[x] = p;
+                }
+            }
+        }
+        return;
+    }
     const Rect area = Rect{at.x, at.y, picture.width, picture.height}.intersected(clip_);
     if (area.empty() || picture.pixels.size() < static_cast<std::size_t>(picture.width) *
                                                     static_cast<std::size_t>(picture.height)) {
@@ -82,9 +114,17 @@ void GdiCanvas::drawText(Point at, std::string_view text, const FontSpec& font, 
     if (wide.empty()) {
         return;
     }
-    const HGDIOBJ old = SelectObject(dc_, fonts_.font(font));
+    FontSpec made = font;
+    Point to = at;
+    if (scale_ != 1.0) {
+        // The same font at the window's DPI: its pixel sizes times the scale.
+        made.height = static_cast<int>(std::lround(font.height * scale_));
+        made.fallbackHeight = static_cast<int>(std::lround(font.fallbackHeight * scale_));
+        to = {toDevice(at.x, scale_), toDevice(at.y, scale_)};
+    }
+    const HGDIOBJ old = SelectObject(dc_, fonts_.font(made));
     SetTextColor(dc_, RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
-    TextOutW(dc_, at.x, at.y, wide.c_str(), static_cast<int>(wide.size()));
+    TextOutW(dc_, to.x, to.y, wide.c_str(), static_cast<int>(wide.size()));
     SelectObject(dc_, old);
 }
 

@@ -2,9 +2,14 @@
 // The Win32 host of a form: one borderless top-level window that carries its own taskbar
 // button, painted from a back buffer through the form, with the window messages turned into the
 // form's entry points and the form's requests served by the system.
+//
+// The program is per-monitor DPI aware: the window, its back buffer and its fonts are in device
+// pixels at the DPI of the monitor it is on, and follow WM_DPICHANGED; the form keeps speaking
+// 96-DPI (logical) coordinates, into which every mouse message is turned.
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "canvas_gdi.h"
@@ -12,6 +17,8 @@
 #include "fonts_gdi.h"
 #include "form.h"
 #include "host.h"
+#include "picture.h"
+#include "skinart.h"
 
 namespace seatrush::ui::win32 {
 
@@ -24,8 +31,9 @@ Point messagePoint(LPARAM lParam);
 
 class Win32Window final : public WindowHost {
   public:
-    // Creates the window, not yet shown, at bounds (screen position, client size). icon and
-    // smallIcon (may be null) show on the taskbar and in Alt+Tab beside the title.
+    // Creates the window, not yet shown, at bounds (screen position, client size, in 96-DPI
+    // units of the monitor at that position). icon and smallIcon (may be null) show on the
+    // taskbar and in Alt+Tab beside the title.
     Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstring& title, HICON icon,
                 HICON smallIcon, FontSet& fonts);
     ~Win32Window() override;
@@ -40,7 +48,13 @@ class Win32Window final : public WindowHost {
 
     // Null once the window is gone.
     [[nodiscard]] HWND handle() const { return hwnd_; }
-    [[nodiscard]] const GdiCanvas& backBuffer() const { return canvas_; }
+    [[nodiscard]] const GdiCanvas& backBuffer() const { return *canvas_; }
+    // The window's DPI / 96.
+    [[nodiscard]] double scale() const { return scale_; }
+    // The skin the form is made with, so that above 96 DPI its pictures are drawn from the
+    // larger sets the program carries. Without it they are made from the 1x pixels alone.
+    void useSkin(const skin::Skin& skin);
+    [[nodiscard]] const SkinArt& skinArt() const { return art_; }
     [[nodiscard]] Cursor cursor() const { return cursor_; }
 
     void invalidate(const Rect& area) override;
@@ -60,9 +74,15 @@ class Win32Window final : public WindowHost {
     bool handleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     void applyCursor() const;
+    void dpiChanged(int dpi, const RECT& suggested);
+    [[nodiscard]] Rect deviceRect(const Rect& logical) const;
+    [[nodiscard]] Point logicalPoint(LPARAM lParam) const;
 
     FontSet& fonts_;
-    GdiCanvas canvas_;
+    Size clientSize_;  // logical
+    double scale_ = 1.0;
+    SkinArt art_{skin::Skin{}};
+    std::unique_ptr<GdiCanvas> canvas_;
     HWND hwnd_ = nullptr;
     TForm* form_ = nullptr;
     Cursor cursor_ = Cursor::arrow;

@@ -78,9 +78,16 @@ std::vector<std::uint32_t> expected(const TForm1& form, double scale, Size size)
             }
     };
     put(*form.WndActImage1, form.WndActImage1->Picture(), "background", false);
-    put(*form.btn_start, form.btn_start->GlyphPassive(), "start_passive", true);
-    put(*form.btn_close, form.btn_close->GlyphPassive(), "close_passive", true);
-    put(*form.glGraphicButton3, form.glGraphicButton3->GlyphPassive(), "help_passive", true);
+    // Each button in the state it is in.
+    auto button = [&](const TglGraphicButton& b, const std::string& name) {
+        const char* state = b.state() == TglGraphicButton::State::active   ? "_active"
+                            : b.state() == TglGraphicButton::State::pushed ? "_pushed"
+                                                                           : "_passive";
+        put(b, b.currentGlyph(), (name + state).c_str(), true);
+    };
+    button(*form.btn_start, "start");
+    button(*form.btn_close, "close");
+    button(*form.glGraphicButton3, "help");
     put(*form.Image1, form.Image1->Picture(), "instructions", false);
     return out;
 }
@@ -127,26 +134,37 @@ void saveBmp(const win32::GdiCanvas& buffer, const std::string& path) {
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
+// One window for the whole run, as the program has it: the tests follow one another on it, in
+// their order, the last one ending it with the close button.
 class DpiTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        skin_ = skin::loadSkin();
-        fonts_.addEmbedded(skin::countdownFont(), countdownFont().fallback);
-        window_ = std::make_unique<win32::Win32Window>(GetModuleHandleW(nullptr), kForm1Bounds,
-                                                       L"Seatrush", nullptr, nullptr, fonts_);
-        window_->useSkin(skin_);
-        form_ = std::make_unique<TForm1>(*window_, skin_, channel_, &draws_);
-        window_->attach(form_.get());
+    static void SetUpTestSuite() {
+        skin_ = new skin::Skin(skin::loadSkin());
+        fonts_ = new win32::FontSet;
+        fonts_->addEmbedded(skin::countdownFont(), countdownFont().fallback);
+        channel_ = new NoChannel;
+        draws_ = new FixedDraws;
+        window_ = new win32::Win32Window(GetModuleHandleW(nullptr), kForm1Bounds, L"Seatrush",
+                                         nullptr, nullptr, *fonts_);
+        window_->useSkin(*skin_);
+        form_ = new TForm1(*window_, *skin_, *channel_, draws_);
+        window_->attach(form_);
         window_->show(SW_SHOWNOACTIVATE);
-        hwnd_ = window_->handle();
-        ASSERT_NE(hwnd_, nullptr);
         pump();
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         window_->attach(nullptr);
-        form_.reset();
-        window_.reset();
+        delete form_;
+        delete window_;
+        delete draws_;
+        delete channel_;
+        delete fonts_;
+        delete skin_;
         pump();
+    }
+    void SetUp() override {
+        hwnd_ = window_->handle();
+        ASSERT_NE(hwnd_, nullptr);
     }
 
     // A left click at a logical place of the window, as the device pixels there report it.
@@ -167,12 +185,12 @@ class DpiTest : public ::testing::Test {
         return {c.Left() + c.Width() / 2, c.Top() + c.Height() / 2};
     }
 
-    skin::Skin skin_;
-    win32::FontSet fonts_;
-    NoChannel channel_;
-    FixedDraws draws_;
-    std::unique_ptr<win32::Win32Window> window_;
-    std::unique_ptr<TForm1> form_;
+    static inline skin::Skin* skin_ = nullptr;
+    static inline win32::FontSet* fonts_ = nullptr;
+    static inline NoChannel* channel_ = nullptr;
+    static inline FixedDraws* draws_ = nullptr;
+    static inline win32::Win32Window* window_ = nullptr;
+    static inline TForm1* form_ = nullptr;
     HWND hwnd_ = nullptr;
 };
 
@@ -227,8 +245,9 @@ TEST_F(DpiTest, EveryControlAnswersAtItsLogicalPlace) {
     EXPECT_EQ(window_->cursor(), Cursor::hand);
     moveTo({link.left - 3, link.top + link.height / 2});
     EXPECT_EQ(window_->cursor(), Cursor::arrow);
-    click(centreOf(*form_->btn_close));
-    EXPECT_TRUE(form_->closing());
+    // Back as it was for the tests that follow.
+    click(centreOf(*form_->glGraphicButton3));
+    EXPECT_TRUE(form_->Image1->Visible());
 }
 
 // The system moves the window to a monitor of another DPI: the window takes the place it
@@ -249,20 +268,27 @@ TEST_F(DpiTest, WmDpiChangedTakesTheSuggestedPlaceAndTheNewScale) {
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const win32::GdiCanvas& buffer = window_->backBuffer();
     EXPECT_EQ(buffer.size(), (Size{toDevice(550, s), toDevice(307, s)}));
-    EXPECT_EQ(differing(buffer, expected(*form_, s, buffer.size()), s), 0);
-    click(centreOf(*form_->glGraphicButton3));
-    EXPECT_FALSE(form_->Image1->Visible());
-    // Text is drawn with a font made for the new DPI: the credit line's ink reaches further
-    // than the 96-DPI font's would.
+    const std::vector<std::uint32_t> want = expected(*form_, s, buffer.size());
+    EXPECT_EQ(differing(buffer, want, s), 0);
+    if (const char* dir = std::getenv("SEATRUSH_SHOT_DIR")) {
+        saveBmp(buffer, std::string(dir) + "\\win32-" + std::to_string(gDpi) + "-then-" +
+                            std::to_string(next) + ".bmp");
+    }
+    // Text is drawn with a font made for the new DPI: the credit line's letters stand on more
+    // device rows than the 96-DPI font's 11 pixels could.
     const Rect credit = toDevice(Rect{248, 288, 177, 17}, s);
     int inkRows = 0;
     for (int y = credit.top; y < credit.bottom(); ++y) {
         bool ink = false;
         for (int x = credit.left; x < credit.right() && !ink; ++x)
-            ink = buffer.pixel(x, y) == 0x000000 || buffer.pixel(x, y) == 0xFFFFFF;
+            ink = buffer.pixel(x, y) != want[std::size_t(y * buffer.size().width + x)];
         inkRows += ink;
     }
-    EXPECT_GT(inkRows, 11);
+    EXPECT_GE(inkRows, static_cast<int>(9 * s)) << inkRows;
+    click(centreOf(*form_->glGraphicButton3));
+    EXPECT_FALSE(form_->Image1->Visible());
+    click(centreOf(*form_->btn_close));
+    EXPECT_TRUE(form_->closing());
 }
 
 }  // namespace

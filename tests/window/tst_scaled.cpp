@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mainform_unit.h"
@@ -87,9 +88,16 @@ QImage expected(const TForm1& form, double scale, bool useLarger) {
         }
     };
     put(*form.WndActImage1, form.WndActImage1->Picture(), "background", false);
-    put(*form.btn_start, form.btn_start->GlyphPassive(), "start_passive", true);
-    put(*form.btn_close, form.btn_close->GlyphPassive(), "close_passive", true);
-    put(*form.glGraphicButton3, form.glGraphicButton3->GlyphPassive(), "help_passive", true);
+    // Each button in the state it is in.
+    auto button = [&](const TglGraphicButton& b, const std::string& name) {
+        const char* state = b.state() == TglGraphicButton::State::active   ? "_active"
+                            : b.state() == TglGraphicButton::State::pushed ? "_pushed"
+                                                                           : "_passive";
+        put(b, b.currentGlyph(), (name + state).c_str(), true);
+    };
+    button(*form.btn_start, "start");
+    button(*form.btn_close, "close");
+    button(*form.glGraphicButton3, "help");
     put(*form.Image1, form.Image1->Picture(), "instructions", false);
     return out;
 }

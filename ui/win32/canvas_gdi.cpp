@@ -114,14 +114,8 @@ void GdiCanvas::drawText(Point at, std::string_view text, const FontSpec& font, 
     if (wide.empty()) {
         return;
     }
-    FontSpec made = font;
-    Point to = at;
-    if (scale_ != 1.0) {
-        // The same font at the window's DPI: its pixel sizes times the scale.
-        made.height = static_cast<int>(std::lround(font.height * scale_));
-        made.fallbackHeight = static_cast<int>(std::lround(font.fallbackHeight * scale_));
-        to = {toDevice(at.x, scale_), toDevice(at.y, scale_)};
-    }
+    const FontSpec made = scale_ == 1.0 ? font : atScale(font, scale_);
+    const Point to = scale_ == 1.0 ? at : Point{toDevice(at.x, scale_), toDevice(at.y, scale_)};
     const HGDIOBJ old = SelectObject(dc_, fonts_.font(made));
     SetTextColor(dc_, RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
     TextOutW(dc_, to.x, to.y, wide.c_str(), static_cast<int>(wide.size()));

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <cmath>
 #include <exception>
 
 #include "drag_win32.h"
@@ -282,8 +283,15 @@ void Win32Window::endProgram(int exitCode) {
     }
 }
 
+// As the text is drawn: with the font made for the window's DPI, in logical pixels (rounded up,
+// so that the text's box holds all of it).
 Size Win32Window::measureText(std::string_view text, const FontSpec& font) {
-    return fonts_.measure(text, font);
+    if (scale_ == 1.0) {
+        return fonts_.measure(text, font);
+    }
+    const Size device = fonts_.measure(text, atScale(font, scale_));
+    return {static_cast<int>(std::ceil(device.width / scale_ - 1e-7)),
+            static_cast<int>(std::ceil(device.height / scale_ - 1e-7))};
 }
 
 LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

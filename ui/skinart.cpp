@@ -23,8 +23,7 @@ void SkinArt::setScale(double scale) {
     }
     scale_ = scale;
     art_.clear();
-    // Sets that the new scale does not need are let go; the ones it does are decoded anew.
-    decoded_.clear();
+    decodedCount_ = 0;
 }
 
 SkinArt::Identity SkinArt::identify(const skin::Picture& picture) {
@@ -59,19 +58,14 @@ const std::string* SkinArt::nameOf(const skin::Picture& picture) {
     return named == names_.end() ? nullptr : &named->second;
 }
 
-const skin::Picture& SkinArt::larger(const std::string& name, int scale) {
-    const auto key = std::make_pair(name, scale);
-    auto it = decoded_.find(key);
-    if (it == decoded_.end()) {
-        skin::Picture picture;
-        try {
-            picture = fetch_(name, scale);
-        } catch (const skin::PictureError&) {
-            // A larger copy that does not read is as good as none: the 1x picture stands in.
-        }
-        it = decoded_.emplace(key, std::move(picture)).first;
+skin::Picture SkinArt::larger(const std::string& name, int scale) {
+    ++decodedCount_;
+    try {
+        return fetch_(name, scale);
+    } catch (const skin::PictureError&) {
+        // A larger copy that does not read is as good as none: the 1x picture stands in.
+        return {};
     }
-    return it->second;
 }
 
 const DeviceArt& SkinArt::art(const skin::Picture& picture, Point origin, bool leaveOutKey) {
@@ -83,6 +77,9 @@ const DeviceArt& SkinArt::art(const skin::Picture& picture, Point origin, bool l
     if (it != art_.end()) {
         return it->second;
     }
+    // Decoded for this art alone: the form draws each picture at one place, so the art is all
+    // that is kept.
+    skin::Picture set;
     std::vector<StoredSet> sets;
     if (name != nullptr && scale_ > 1.0) {
         // Only the set this scale is made from: 2x for every scale above 1 but the odd whole
@@ -91,7 +88,7 @@ const DeviceArt& SkinArt::art(const skin::Picture& picture, Point origin, bool l
         const bool oddWhole = std::abs(scale_ - whole) < 1e-7 && static_cast<int>(whole) % 2 == 1;
         const int wanted = oddWhole ? 0 : 2;
         if (wanted > 0) {
-            const skin::Picture& set = larger(*name, wanted);
+            set = larger(*name, wanted);
             if (!set.empty()) {
                 sets.push_back({wanted, &set});
             }

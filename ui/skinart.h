@@ -36,8 +36,9 @@ class SkinArt {
     // makes new art.
     const DeviceArt& art(const skin::Picture& picture, Point origin, bool leaveOutKey);
 
-    // How many larger pictures have been decoded so far, and how many pieces of art are kept.
-    [[nodiscard]] std::size_t decodedSets() const { return decoded_.size(); }
+    // How many larger pictures have been decoded for the scale in use (each is let go once its
+    // art is made), and how many pieces of art are kept.
+    [[nodiscard]] std::size_t decodedSets() const { return decodedCount_; }
     [[nodiscard]] std::size_t artCount() const { return art_.size(); }
 
     static Fetch defaultFetch();
@@ -52,7 +53,7 @@ class SkinArt {
     };
     static Identity identify(const skin::Picture& picture);
     const std::string* nameOf(const skin::Picture& picture);
-    const skin::Picture& larger(const std::string& name, int scale);
+    skin::Picture larger(const std::string& name, int scale);
 
     Fetch fetch_;
     double scale_ = 1.0;
@@ -64,7 +65,7 @@ class SkinArt {
         Identity identity;
     };
     std::map<const std::uint32_t*, Seen> seen_;
-    std::map<std::pair<std::string, int>, skin::Picture> decoded_;
+    std::size_t decodedCount_ = 0;
     std::map<std::tuple<Identity, int, int, bool>, DeviceArt> art_;
 };
 

@@ -51,7 +51,8 @@ windows:
 	cmake --build $(WINDOWS_BUILD) --target seatrush -j $(JOBS)
 	@echo "The Windows program: $(WINDOWS_BUILD)/app/seatrush.exe"
 
-# Redraws every window picture and the icon into assets/, and the
+# Redraws every window picture (1x, and 2x into assets/2x) and the icon (also at 48, 128 and
+# 256 px into assets/icons) into assets/, and the
 # composed window as preview PNGs into $(BUILD)/skin-preview. Needs the test fonts.
 skin:
 	scripts/install-deps test

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     seatrush::ui::QtSurface surface;
     QObject::connect(&surface, &seatrush::ui::QtSurface::firstPainted, &surface,
                      [&player] { player.makeNow(); });
+    // Before the form takes the pictures: on a scaled screen the surface draws each from its
+    // larger set.
+    surface.useSkin(skin);
     seatrush::ui::TForm1 Form1(surface, std::move(skin), player);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();

@@ -15,4 +15,9 @@ std::span<const std::uint8_t> countdownFont();
 // form readPictureData() or readGlyphData() reads; empty when this build has none of that name.
 std::span<const std::uint8_t> storedPicture(std::string_view name);
 
+// The artwork generator's drawing of a picture at `scale` times its 1x size (background,
+// instructions, start_active, start_passive, start_pushed, ...), in the glyph's stored form
+// (readGlyphData); empty when this build carries none.
+std::span<const std::uint8_t> storedLargerPicture(std::string_view name, int scale);
+
 }  // namespace seatrush::skin

@@ -1,6 +1,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "embedded.h"
@@ -81,6 +83,42 @@ Skin loadSkin() {
         }
         return stored;
     });
+}
+
+}  // namespace seatrush::skin
+
+namespace seatrush::skin {
+
+std::vector<NamedPicture> namedPictures(const Skin& skin) {
+    std::vector<NamedPicture> out{{"background", &skin.background},
+                                  {"instructions", &skin.instructions}};
+    const ButtonPictures* buttons[] = {&skin.start, &skin.stop, &skin.close, &skin.help};
+    // Names that outlive the call: one table of them.
+    static const std::string_view kStates[4][3] = {
+        {"start_active", "start_passive", "start_pushed"},
+        {"stop_active", "stop_passive", "stop_pushed"},
+        {"close_active", "close_passive", "close_pushed"},
+        {"help_active", "help_passive", "help_pushed"}};
+    for (int i = 0; i < 4; ++i) {
+        const ButtonPictures& b = *buttons[i];
+        out.push_back({kStates[i][0], &b.active});
+        out.push_back({kStates[i][1], &b.passive});
+        out.push_back({kStates[i][2], &b.pushed});
+    }
+    return out;
+}
+
+Picture largerPicture(std::string_view name, int scale) {
+    const Bytes stored = storedLargerPicture(name, scale);
+    if (stored.empty()) {
+        return {};
+    }
+    try {
+        return readGlyphData(stored);
+    } catch (const PictureError& e) {
+        throw PictureError("Skin picture " + std::string(name) + " at " + std::to_string(scale) +
+                           "x: " + e.what());
+    }
 }
 
 }  // namespace seatrush::skin

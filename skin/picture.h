@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace seatrush::skin {
@@ -77,5 +78,19 @@ Skin loadSkin();
 // The same from a folder holding the stored pictures under the embedded names
 // (background.picture, instructions.picture, start_active.glyph, ...): for tests.
 Skin loadSkinFrom(const std::string& folder);
+
+// Each of the skin's pictures with its name: background, instructions, then start_active,
+// start_passive, start_pushed and the same for stop, close and help.
+struct NamedPicture {
+    std::string_view name;
+    const Picture* picture;
+};
+std::vector<NamedPicture> namedPictures(const Skin& skin);
+
+// The picture of that name as the artwork generator drew it at `scale` times its 1x size (2:
+// twice as many pixels each way), decoded from the program's embedded copy; empty when the
+// program carries none. A pushed glyph is its passive one. Throws PictureError for a stored
+// copy that does not read.
+Picture largerPicture(std::string_view name, int scale);
 
 }  // namespace seatrush::skin

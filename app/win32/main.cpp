@@ -68,6 +68,9 @@ int run(HINSTANCE instance, int showCommand) {
     // The taskbar button and Alt+Tab show the application's title.
     ui::win32::Win32Window window(instance, bounds, ui::win32::widen(ui::kApplicationTitle), icon,
                                   smallIcon, fonts);
+    // Before the form takes the pictures: above 96 DPI the window draws each from its larger
+    // set.
+    window.useSkin(skin);
     ui::TForm1 form(window, skin, player);
     const Attached attached(window, form);
     window.show(showCommand);  // painted before it returns

@@ -2,8 +2,10 @@
 // key colours and where they lie, how the glyphs line up with the background, and the icon's
 // structure. Reads the files in assets/ as they are committed; needs no Qt.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -278,6 +280,73 @@ void checkIcon() {
 
 }  // namespace
 
+// The 2x drawing of a picture: the same art, so its 2 x 2 blocks average to the 1x pixels up to
+// what the finer drawing changes (soft edges, text rendered at twice the size), and, for a glyph,
+// cut from the 2x background at twice its backdrop's place.
+void checkLarger(const Picture& pic, const Bitmap& one, const Bitmap& two,
+                 const Bitmap& background2) {
+    const std::string name = std::string("2x/") + pic.file;
+    long total = 0;
+    int far = 0;
+    int compared = 0;
+    for (int y = 0; y < one.h; ++y) {
+        for (int x = 0; x < one.w; ++x) {
+            if (pic.key && one.at(x, y) == *pic.key)
+                continue;  // placed on purpose in the 1x picture alone
+            bool isFar = false;
+            for (int shift : {16, 8, 0}) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += int(two.at(2 * x + dx, 2 * y + dy) >> shift & 0xFF);
+                const int d = std::abs((sum + 2) / 4 - int(one.at(x, y) >> shift & 0xFF));
+                total += d;
+                isFar |= d > 48;
+            }
+            far += isFar;
+            ++compared;
+        }
+    }
+    const double mean = double(total) / (3.0 * compared);
+    check(mean < 3.0,
+          name + ": differs from the 1x picture by " + std::to_string(mean) + " on average");
+    check(far * 50 < compared,
+          name + ": " + std::to_string(far) + " pixels far from the 1x picture");
+    // An active glyph's glow reaches its edges; a passive one's edges are the background's.
+    if (pic.backdrop && !pic.lit) {
+        int off = 0;
+        const Rect at = *pic.backdrop;
+        for (int y = 0; y < two.h; ++y)
+            for (int x = 0; x < two.w; ++x)
+                if ((x < 2 * kBand || y < 2 * kBand || x >= two.w - 2 * kBand ||
+                     y >= two.h - 2 * kBand) &&
+                    two.at(x, y) != background2.at(2 * at.x + x, 2 * at.y + y))
+                    ++off;
+        check(off == 0, name + ": " + std::to_string(off) +
+                            " pixels of its edge differ from the 2x background");
+    }
+}
+
+// The desktop's icons: PNG files of the named size.
+void checkDesktopIcons() {
+    for (int size : {48, 128, 256}) {
+        const std::string name = "icons/" + std::to_string(size) + ".png";
+        const auto d = readAll(name);
+        const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const bool png =
+            d.size() > 33 && std::equal(std::begin(signature), std::end(signature), d.begin());
+        check(png, name + ": not a PNG file");
+        if (!png)
+            continue;
+        auto be32 = [&](size_t at) {
+            return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 |
+                   std::uint32_t(d[at + 2]) << 8 | d[at + 3];
+        };
+        check(be32(16) == std::uint32_t(size) && be32(20) == std::uint32_t(size),
+              name + ": not " + std::to_string(size) + " pixels square");
+    }
+}
+
 int main() {
     std::map<std::string, Bitmap> bitmaps;
     std::map<std::string, std::vector<std::uint8_t>> bytes;
@@ -313,6 +382,18 @@ int main() {
     checkLettering("instructions.bmp", bitmaps["instructions.bmp"]);
     checkLettering("instructions_winamp.bmp", bitmaps["instructions_winamp.bmp"]);
     checkIcon();
+    std::map<std::string, Bitmap> larger;
+    for (const auto& pic : kPictures) {
+        if (auto b = readBmp(std::string("2x/") + pic.file, 2 * pic.w, 2 * pic.h))
+            larger[pic.file] = *b;
+    }
+    if (larger.size() == std::size(kPictures)) {
+        for (const auto& pic : kPictures)
+            checkLarger(pic, bitmaps[pic.file], larger[pic.file], larger["background.bmp"]);
+    } else {
+        check(false, "the 2x pictures do not all read");
+    }
+    checkDesktopIcons();
     std::printf("%d checks, %d failed\n", checks, failures);
     return failures == 0 ? 0 : 1;
 }

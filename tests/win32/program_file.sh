@@ -27,4 +27,9 @@ resources=$(wrestool -l "$exe")
 grep -q "type=14 --name='MAINICON'" <<<"$resources" || fail "no MAINICON: $resources"
 grep -q -- '--type=16 --name=1 --language=1038' <<<"$resources" || fail "no Hungarian version resource: $resources"
 grep -q -- '--type=24 --name=1 ' <<<"$resources" || fail "no manifest: $resources"
+# Drawn at each monitor's DPI by the program itself: never stretched by the system.
+manifest=$(wrestool -x --raw --type=24 --name=1 "$exe" 2>/dev/null | tr -d '\r')
+grep -q '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>' <<<"$manifest" ||
+  fail "the manifest asks for no per-monitor v2 DPI awareness"
+! grep -qi 'gdiScaling' <<<"$manifest" || fail "the manifest asks for gdiScaling"
 echo "the program file: $(stat -c %s "$exe") bytes, GUI, Windows' own DLLs only, icon, version and manifest"

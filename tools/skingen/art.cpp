@@ -75,13 +75,13 @@ void paintField(QImage& img) {
     base.setColorAt(0.0, rgba(0x84C73F));
     base.setColorAt(0.45, rgba(0x77BE34));
     base.setColorAt(1.0, rgba(0x67BA23));
-    p.fillRect(img.rect(), base);
+    p.fillRect(QRectF(0, 0, kW, kH), base);
     // Stage light from above the middle.
     QRadialGradient light(QPointF(250, 20), 300);
     light.setColorAt(0.0, rgba(0xE8F89A, 90));
     light.setColorAt(0.5, rgba(0xC8EE70, 30));
     light.setColorAt(1.0, rgba(0xC8EE70, 0));
-    p.fillRect(img.rect(), light);
+    p.fillRect(QRectF(0, 0, kW, kH), light);
 }
 
 // A soft band whose centre line waves from the left edge towards the loudspeaker.
@@ -396,9 +396,9 @@ void paintSpeaker(QImage& img) {
     }
     // A fine vinyl grain over the whole cabinet, so it reads as a surface and not as flat paint.
     Rng grain(0xCAB1'4E7u);
-    for (int y = 0; y < kH; ++y) {
+    for (int y = 0; y < l.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(l.scanLine(y));
-        for (int x = 0; x < kW; ++x) {
+        for (int x = 0; x < l.width(); ++x) {
             const int a = qAlpha(line[x]);
             if (a == 0) {
                 grain.next();
@@ -426,6 +426,7 @@ struct ElementArt {
 
 QImage withElement(const QImage& backdrop, const ElementArt& art, bool lit) {
     QImage out = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(backdrop.devicePixelRatio());
     QPainter p(&out);
     prepare(p);
     p.setClipRect(art.clip);
@@ -436,16 +437,21 @@ QImage withElement(const QImage& backdrop, const ElementArt& art, bool lit) {
 
 QImage glowing(const QImage& backdrop, const ElementArt& art) {
     const int pad = 64;
-    const QSize padded(backdrop.width() + 2 * pad, backdrop.height() + 2 * pad);
+    const double s = backdrop.devicePixelRatio();
+    const QSize size = (QSizeF(backdrop.size()) / s).toSize();
+    const QSize padded(size.width() + 2 * pad, size.height() + 2 * pad);
     const QPainterPath shape = art.shape.translated(pad, pad);
+    const int padD = int(std::lround(pad * s));
+    const int paddedWidthD = int(std::lround(padded.width() * s));
     const auto near = blurredCoverage(shape, padded, art.sigmaNear);
     const auto far = blurredCoverage(shape, padded, art.sigmaFar);
     const auto wide = blurredCoverage(shape, padded, art.sigmaWide);
     QImage out = backdrop.convertToFormat(QImage::Format_RGB32);
+    out.setDevicePixelRatio(s);
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
-            const size_t i = size_t((y + pad) * padded.width() + x + pad);
+            const size_t i = size_t((y + padD) * paddedWidthD + x + padD);
             const double a = std::min(
                 1.0, art.glowNear * near[i] + art.glowFar * far[i] + art.glowWide * wide[i]);
             auto lift = [a](int c) { return int(std::lround(c + (255 - c) * a)); };
@@ -560,7 +566,7 @@ void paintLettering(QPainter& p, const Fonts& fonts, const QString& word) {
 }  // namespace
 
 QImage drawBackground() {
-    QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    QImage img = layer(kW, kH);
     Rng rng(0x5EA7'2A5Bu);
     paintField(img);
     paintRibbons(img);
@@ -572,8 +578,8 @@ QImage drawBackground() {
 }
 
 GlyphPair drawBanner(const QImage& background, const Fonts& fonts, const QString& word) {
-    const QImage backdrop = background.copy(kStartBackdrop);
-    const QSize size = backdrop.size();
+    const QImage backdrop = cut(background, kStartBackdrop);
+    const QSize size = kStartBackdrop.size();
     const QPainterPath shape = bannerShape();
     ElementArt art;
     art.shape = shape;
@@ -615,8 +621,8 @@ GlyphPair drawBanner(const QImage& background, const Fonts& fonts, const QString
 }
 
 GlyphPair drawClose(const QImage& background) {
-    const QImage backdrop = background.copy(kCloseBackdrop);
-    const QSize size = backdrop.size();
+    const QImage backdrop = cut(background, kCloseBackdrop);
+    const QSize size = kCloseBackdrop.size();
     // Two bowed strokes, fuller in the middle than at their ends, as if drawn with a marker.
     const QPointF arms[2][3] = {{{18.0, 15.0}, {23.0, 19.5}, {30.0, 28.0}},
                                 {{29.5, 14.0}, {23.5, 21.5}, {17.5, 28.5}}};
@@ -661,8 +667,8 @@ GlyphPair drawClose(const QImage& background) {
 }
 
 GlyphPair drawHelp(const QImage& background, const Fonts& fonts) {
-    const QImage backdrop = background.copy(kHelpBackdrop);
-    const QSize size = backdrop.size();
+    const QImage backdrop = cut(background, kHelpBackdrop);
+    const QSize size = kHelpBackdrop.size();
     const QPointF c(33, 33);
     const double r = 17.3;
     QPainterPath disc;
@@ -714,8 +720,9 @@ GlyphPair drawHelp(const QImage& background, const Fonts& fonts) {
 
 QImage drawInstructions(const QImage& background, const Fonts& fonts, const QString& firstLine) {
     QImage out =
-        background.copy(kInstructionsBackdrop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QSize size = out.size();
+        cut(background, kInstructionsBackdrop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(background.devicePixelRatio());
+    const QSize size = kInstructionsBackdrop.size();
     // A cloud: a rounded body with bumps along its rim.
     QPainterPath cloud;
     // Everything stays 7 pixels inside the picture, so the soft edge and shadow fade out
@@ -774,52 +781,80 @@ QImage drawInstructions(const QImage& background, const Fonts& fonts, const QStr
     return out.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage drawIcon(const Fonts& fonts) {
+namespace {
+
+// The icon's art on a 128 x 128 logical canvas.
+void paintIcon(QPainter& p, const Fonts& fonts) {
     const int s = 128;
-    QImage big(s, s, QImage::Format_ARGB32_Premultiplied);
+    prepare(p);
+    QLinearGradient field(0, 0, s, s);
+    field.setColorAt(0.0, rgba(0xBFE0F6));
+    field.setColorAt(0.45, rgba(0xD2E6EE));
+    field.setColorAt(0.55, rgba(0xEBDDA8));
+    field.setColorAt(1.0, rgba(0xE9CF8C));
+    p.fillRect(QRectF(0, 0, s, s), field);
+    // Brush lettering running up to the right, clear of the globe.
+    QFont font(fonts.brush);
+    font.setBold(true);
+    font.setPixelSize(60);
+    QPainterPath text;
+    text.addText(0, 0, font, QStringLiteral("St"));
+    const QRectF b = text.boundingRect();
+    QTransform t;
+    t.translate(54, 54);
+    t.rotate(-38);
+    t.translate(-b.center().x(), -b.center().y());
+    text = t.map(text);
+    p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::black);
+    p.drawPath(text);
+    // The globe.
+    const QPointF g(101, 101);
+    const double r = 22;
+    p.setPen(QPen(Qt::white, 5));
+    QRadialGradient sea(g, r, g + QPointF(-7, -8));
+    sea.setColorAt(0, rgba(0x6FB2F0));
+    sea.setColorAt(1, rgba(0x1D5BB8));
+    p.setBrush(sea);
+    p.drawEllipse(g, r, r);
+    p.setPen(QPen(Qt::white, 3.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(g, r * 0.45, r);
+    p.drawLine(g + QPointF(0, -r), g + QPointF(0, r));
+    p.drawLine(g + QPointF(-r, 0), g + QPointF(r, 0));
+    p.drawLine(g + QPointF(-r * 0.86, -r * 0.5), g + QPointF(r * 0.86, -r * 0.5));
+    p.drawLine(g + QPointF(-r * 0.86, r * 0.5), g + QPointF(r * 0.86, r * 0.5));
+}
+
+// The icon drawn at `pixels` a side, opaque.
+QImage iconCanvas(const Fonts& fonts, int pixels) {
+    QImage big(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    big.setDevicePixelRatio(pixels / 128.0);
     {
         QPainter p(&big);
-        prepare(p);
-        QLinearGradient field(0, 0, s, s);
-        field.setColorAt(0.0, rgba(0xBFE0F6));
-        field.setColorAt(0.45, rgba(0xD2E6EE));
-        field.setColorAt(0.55, rgba(0xEBDDA8));
-        field.setColorAt(1.0, rgba(0xE9CF8C));
-        p.fillRect(big.rect(), field);
-        // Brush lettering running up to the right, clear of the globe.
-        QFont font(fonts.brush);
-        font.setBold(true);
-        font.setPixelSize(60);
-        QPainterPath text;
-        text.addText(0, 0, font, QStringLiteral("St"));
-        const QRectF b = text.boundingRect();
-        QTransform t;
-        t.translate(54, 54);
-        t.rotate(-38);
-        t.translate(-b.center().x(), -b.center().y());
-        text = t.map(text);
-        p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::black);
-        p.drawPath(text);
-        // The globe.
-        const QPointF g(101, 101);
-        const double r = 22;
-        p.setPen(QPen(Qt::white, 5));
-        QRadialGradient sea(g, r, g + QPointF(-7, -8));
-        sea.setColorAt(0, rgba(0x6FB2F0));
-        sea.setColorAt(1, rgba(0x1D5BB8));
-        p.setBrush(sea);
-        p.drawEllipse(g, r, r);
-        p.setPen(QPen(Qt::white, 3.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(g, r * 0.45, r);
-        p.drawLine(g + QPointF(0, -r), g + QPointF(0, r));
-        p.drawLine(g + QPointF(-r, 0), g + QPointF(r, 0));
-        p.drawLine(g + QPointF(-r * 0.86, -r * 0.5), g + QPointF(r * 0.86, -r * 0.5));
-        p.drawLine(g + QPointF(-r * 0.86, r * 0.5), g + QPointF(r * 0.86, r * 0.5));
+        paintIcon(p, fonts);
     }
-    return big.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    big.setDevicePixelRatio(1);
+    return big;
+}
+
+}  // namespace
+
+// The small sizes are drawn four times as large and reduced, so that the thin lines of the
+// globe keep their weight.
+QImage drawIcon(const Fonts& fonts) {
+    return iconCanvas(fonts, 128)
+        .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage drawIcon(const Fonts& fonts, int pixels) {
+    if (pixels < 128) {
+        return iconCanvas(fonts, pixels * 4)
+            .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    return iconCanvas(fonts, pixels).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace skingen

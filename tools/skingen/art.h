@@ -1,5 +1,6 @@
 #pragma once
-// The artwork: every picture of the window and the program icon, drawn from code.
+// The artwork: every picture of the window and the program icon, drawn from code. The window's
+// pictures are drawn at the scale set with setArtScale (paint.h); every size below is logical.
 
 #include <QImage>
 #include <QRect>
@@ -34,6 +35,8 @@ QImage drawInstructions(const QImage& background, const Fonts& fonts, const QStr
 GlyphPair drawBanner(const QImage& background, const Fonts& fonts, const QString& word);
 GlyphPair drawClose(const QImage& background);
 GlyphPair drawHelp(const QImage& background, const Fonts& fonts);
+// The program icon's 32 x 32 image, and the icon at another size (48, 128, 256 ...).
 QImage drawIcon(const Fonts& fonts);
+QImage drawIcon(const Fonts& fonts, int pixels);
 
 }  // namespace skingen

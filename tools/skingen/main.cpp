@@ -6,6 +6,7 @@
 // seed. With --preview it also writes the composed window, once with every button at rest and
 // once with every button lit, as PNG files (and 2x enlargements) for looking at.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -169,44 +170,67 @@ int main(int argc, char** argv) {
     fonts.countdown = loadFont(assets + "/" + kCountdownFont, nullptr);
     fonts.sans = loadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core");
 
-    QImage background = drawBackground();
-    // The backdrops of the glyphs are cut from here: keep every key colour out of it.
-    for (QRgb key : {0x6FB030u, 0x7E8176u, 0x69BE25u, 0x65BC20u})
-        nudgeOff(background, key);
-
-    const GlyphPair start = drawBanner(background, fonts, QStringLiteral("START GAME"));
-    const GlyphPair stop = drawBanner(background, fonts, QStringLiteral("STOP"));
-    const GlyphPair close = drawClose(background);
-    const GlyphPair help = drawHelp(background, fonts);
-
-    // Where the buttons' key colour lies: only in rows that never show, or in a corner or two.
-    const std::vector<KeyRun> startActive{{96, 187}, {95, 40}, {94, 10}, {93, 3}};    // 240
-    const std::vector<KeyRun> startPassive{{96, 187}, {95, 70}, {94, 25}, {93, 10}};  // 292
-    std::vector<Glyph> glyphs{
-        {"start_active.bmp", start.active, 0x6FB030, startActive},
-        {"start_passive.bmp", start.passive, 0x6FB030, startPassive},
-        {"stop_active.bmp", stop.active, 0x6FB030, startActive},
-        {"stop_passive.bmp", stop.passive, 0x6FB030, startPassive},
-        {"close_active.bmp", close.active, 0x7E8176, {{35, 3}, {34, 2}}},
-        {"close_passive.bmp", close.passive, 0x7E8176, {{35, 3}, {34, 2}}},
-        {"help_active.bmp", help.active, 0x69BE25, {{55, 1}}},
-        {"help_passive.bmp", help.passive, 0x65BC20, {{55, 5}, {54, 1}}},
-    };
-
     auto write = [&](const QString& name, const QByteArray& bytes) {
         if (!writeFile(assets + "/" + name, bytes))
             fail("cannot write " + assets + "/" + name);
     };
-    write("background.bmp", bmpFile(background));
-    write("instructions.bmp",
-          bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start your player"))));
-    write("instructions_winamp.bmp",
-          bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start winamp"))));
-    for (auto& g : glyphs) {
-        applyKey(g);
-        write(g.file, bmpFile(g.image));
+    // The same drawing at 1x, with the key colours placed, and at 2x, where the window takes
+    // the key colour and the hit tests from the 1x pictures and so none is placed.
+    for (const int scale : {1, 2}) {
+        setArtScale(scale);
+        const QString dir = scale == 1 ? QString() : QStringLiteral("%1x/").arg(scale);
+        if (!dir.isEmpty() && !QDir().mkpath(assets + "/" + dir))
+            fail("cannot create " + assets + "/" + dir);
+        QImage background = drawBackground();
+        // The backdrops of the glyphs are cut from here: keep every key colour out of it.
+        if (scale == 1) {
+            for (QRgb key : {0x6FB030u, 0x7E8176u, 0x69BE25u, 0x65BC20u})
+                nudgeOff(background, key);
+        }
+
+        const GlyphPair start = drawBanner(background, fonts, QStringLiteral("START GAME"));
+        const GlyphPair stop = drawBanner(background, fonts, QStringLiteral("STOP"));
+        const GlyphPair close = drawClose(background);
+        const GlyphPair help = drawHelp(background, fonts);
+
+        // Where the buttons' key colour lies: only in rows that never show, or in a corner or two.
+        const std::vector<KeyRun> startActive{{96, 187}, {95, 40}, {94, 10}, {93, 3}};    // 240
+        const std::vector<KeyRun> startPassive{{96, 187}, {95, 70}, {94, 25}, {93, 10}};  // 292
+        std::vector<Glyph> glyphs{
+            {"start_active.bmp", start.active, 0x6FB030, startActive},
+            {"start_passive.bmp", start.passive, 0x6FB030, startPassive},
+            {"stop_active.bmp", stop.active, 0x6FB030, startActive},
+            {"stop_passive.bmp", stop.passive, 0x6FB030, startPassive},
+            {"close_active.bmp", close.active, 0x7E8176, {{35, 3}, {34, 2}}},
+            {"close_passive.bmp", close.passive, 0x7E8176, {{35, 3}, {34, 2}}},
+            {"help_active.bmp", help.active, 0x69BE25, {{55, 1}}},
+            {"help_passive.bmp", help.passive, 0x65BC20, {{55, 5}, {54, 1}}},
+        };
+
+        write(dir + "background.bmp", bmpFile(background));
+        write(dir + "instructions.bmp",
+              bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start your player"))));
+        write(dir + "instructions_winamp.bmp",
+              bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start winamp"))));
+        for (auto& g : glyphs) {
+            if (scale == 1)
+                applyKey(g);
+            write(dir + g.file, bmpFile(g.image));
+        }
     }
+    setArtScale(1);
     write("mainicon.ico", icoFile(drawIcon(fonts)));
+    // The desktop's larger icons (hicolor sizes), as PNG.
+    if (!QDir().mkpath(assets + "/icons"))
+        fail("cannot create " + assets + "/icons");
+    for (const int size : {48, 128, 256}) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!drawIcon(fonts, size).save(&buffer, "PNG"))
+            fail(QStringLiteral("cannot make the %1 px icon").arg(size));
+        write(QStringLiteral("icons/%1.png").arg(size), png);
+    }
 
     if (!preview.isEmpty()) {
         QDir().mkpath(preview);

@@ -21,10 +21,33 @@ int Rng::below(int n) {
     return int(next() % std::uint64_t(n));
 }
 
+namespace {
+double gScale = 1.0;
+}  // namespace
+
+void setArtScale(double scale) {
+    gScale = scale;
+}
+
+double artScale() {
+    return gScale;
+}
+
 QImage layer(int w, int h) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(int(std::lround(w * gScale)), int(std::lround(h * gScale)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(gScale);
     img.fill(Qt::transparent);
     return img;
+}
+
+QImage cut(const QImage& image, const QRect& logical) {
+    const double s = image.devicePixelRatio();
+    QImage out =
+        image.copy(int(std::lround(logical.x() * s)), int(std::lround(logical.y() * s)),
+                   int(std::lround(logical.width() * s)), int(std::lround(logical.height() * s)));
+    out.setDevicePixelRatio(s);
+    return out;
 }
 
 namespace {
@@ -84,6 +107,7 @@ void blurPlanes(std::vector<float>& data, int w, int h, int channels, double sig
 
 QImage blurred(const QImage& source, double sigma) {
     const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    sigma *= source.devicePixelRatio();
     const int w = src.width(), h = src.height();
     std::vector<float> data(size_t(w * h * 4));
     for (int y = 0; y < h; ++y) {
@@ -98,6 +122,7 @@ QImage blurred(const QImage& source, double sigma) {
     }
     blurPlanes(data, w, h, 4, sigma);
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(source.devicePixelRatio());
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -137,12 +162,12 @@ QImage softShape(const QPainterPath& path, QSize size, QColor colour, double sig
 
 std::vector<float> blurredCoverage(const QPainterPath& path, QSize size, double sigma) {
     const QImage img = softShape(path, size, Qt::white, 0.0);
-    const int w = size.width(), h = size.height();
+    const int w = img.width(), h = img.height();
     std::vector<float> data(size_t(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             data[size_t(y * w + x)] = float(qAlpha(img.pixel(x, y))) / 255;
-    blurPlanes(data, w, h, 1, sigma);
+    blurPlanes(data, w, h, 1, sigma * img.devicePixelRatio());
     return data;
 }
 

@@ -21,10 +21,19 @@ class Rng {
     std::uint64_t state_;
 };
 
-// A transparent premultiplied ARGB layer.
+// The scale everything is drawn at: every image made here has that many device pixels per
+// logical one (its devicePixelRatio), so the drawing code speaks logical pixels throughout.
+void setArtScale(double scale);
+double artScale();
+
+// A transparent premultiplied ARGB layer of w x h logical pixels.
 QImage layer(int w, int h);
 
+// The logical rectangle of an image drawn at the art scale, as a new image.
+QImage cut(const QImage& image, const QRect& logical);
+
 // Gaussian blur of a premultiplied ARGB image; pixels beyond the edges count as transparent.
+// sigma is in logical pixels.
 QImage blurred(const QImage& src, double sigma);
 
 // src drawn over dst at `at` with Qt's SourceOver.
@@ -37,7 +46,7 @@ void prepare(QPainter& p);
 QImage softShape(const QPainterPath& path, QSize size, QColor colour, double sigma,
                  QPointF offset = {});
 
-// Coverage (0..1) of `path`, blurred: a mask for glows.
+// Coverage (0..1) of `path`, blurred: a mask for glows, one value a device pixel.
 std::vector<float> blurredCoverage(const QPainterPath& path, QSize size, double sigma);
 
 QColor mix(QColor a, QColor b, double t);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include "embedded.h"
 
@@ -102,15 +103,35 @@ const QFont& Fonts::font(const FontSpec& spec) {
     return fonts_.emplace(key, font).first->second;
 }
 
-QtCanvas::QtCanvas(QPainter& painter, MaskedPictures& masked, Fonts& fonts)
-    : painter_(painter), masked_(masked), fonts_(fonts) {}
+QtCanvas::QtCanvas(QPainter& painter, MaskedPictures& masked, Fonts& fonts, SkinArt* art)
+    : painter_(painter), masked_(masked), fonts_(fonts), art_(art) {
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+    if (art_ != nullptr && ratio != 1.0) {
+        art_->setScale(ratio);
+        scale_ = art_->scale();
+        // From here on the painter speaks device pixels; texts switch back for their drawing.
+        painter_.setWorldTransform(QTransform::fromScale(1.0 / scale_, 1.0 / scale_));
+    }
+}
 
 void QtCanvas::setClip(const Rect& clip) {
-    painter_.setClipRect(toQRect(clip));
+    // A clip is kept in device pixels, whatever transform comes after it.
+    painter_.setClipRect(toQRect(scale_ == 1.0 ? clip : toDevice(clip, scale_)));
 }
 
 void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) {
     if (picture.empty()) {
+        return;
+    }
+    if (scale_ != 1.0) {
+        const DeviceArt& art = art_->art(picture, at, leaveOutKey);
+        if (art.pixels.empty()) {
+            return;
+        }
+        const QImage image(reinterpret_cast<const uchar*>(art.pixels.data()), art.device.width,
+                           art.device.height, art.device.width * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        painter_.drawImage(QPoint(art.device.left, art.device.top), image);
         return;
     }
     const QPoint to(at.x, at.y);
@@ -141,8 +162,14 @@ void QtCanvas::drawText(Point at, std::string_view text, const FontSpec& font, C
     painter_.setPen(QColor::fromRgb(0xFF000000u | colour));
     // The text's top-left corner is given: its baseline lies one ascent below.
     const QFontMetrics metrics(qfont);
+    if (scale_ != 1.0) {
+        painter_.setWorldTransform(QTransform());
+    }
     painter_.drawText(QPoint(at.x, at.y + metrics.ascent()),
                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (scale_ != 1.0) {
+        painter_.setWorldTransform(QTransform::fromScale(1.0 / scale_, 1.0 / scale_));
+    }
 }
 
 }  // namespace seatrush::ui

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "canvas.h"
+#include "skinart.h"
 
 namespace seatrush::ui {
 
@@ -44,9 +45,12 @@ class Fonts {
     std::map<Key, QFont> fonts_;
 };
 
+// At a device pixel ratio other than 1 the pictures come from `art` (made for the painter's
+// ratio) and are put on the device pixels that belong to their logical place, 1:1; the texts are
+// drawn at their logical place and size, at the device's full resolution.
 class QtCanvas final : public Canvas {
   public:
-    QtCanvas(QPainter& painter, MaskedPictures& masked, Fonts& fonts);
+    QtCanvas(QPainter& painter, MaskedPictures& masked, Fonts& fonts, SkinArt* art = nullptr);
 
     void setClip(const Rect& clip) override;
     void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) override;
@@ -58,6 +62,8 @@ class QtCanvas final : public Canvas {
     QPainter& painter_;
     MaskedPictures& masked_;
     Fonts& fonts_;
+    SkinArt* art_;
+    double scale_ = 1.0;
 };
 
 }  // namespace seatrush::ui

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "scaledart.h"
+
 namespace seatrush::ui {
 
 namespace {
@@ -50,9 +52,10 @@ std::optional<MouseButton> buttonOf(Qt::MouseButton button) {
     }
 }
 
+// Qt reports a device pixel as its logical place (device / ratio): the logical pixel it belongs
+// to is the one its press hits, whatever the ratio.
 Point pointOf(const QPointF& p) {
-    const QPoint q = p.toPoint();
-    return {q.x(), q.y()};
+    return {toLogical(p.x()), toLogical(p.y())};
 }
 
 }  // namespace
@@ -164,6 +167,11 @@ QtSurface::QtSurface() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
 
 QtSurface::~QtSurface() = default;
 
+void QtSurface::useSkin(const skin::Skin& skin) {
+    art_ = SkinArt(skin);
+    update();
+}
+
 QtSurface::Attachment QtSurface::attach(TForm& form) {
     form_ = &form;
     const Rect& bounds = form.bounds();
@@ -190,8 +198,13 @@ void QtSurface::paintEvent(QPaintEvent* event) {
     }
     followSize();
     QPainter painter(this);
-    QtCanvas canvas(painter, masked_, fonts_);
-    const QRect r = event->rect();
+    QtCanvas canvas(painter, masked_, fonts_, &art_);
+    QRect r = event->rect();
+    if (devicePixelRatioF() != 1.0) {
+        // Qt repaints every device pixel that touches the area; some of them belong to the
+        // logical pixels around it.
+        r = r.adjusted(-1, -1, 1, 1).intersected(rect());
+    }
     form_->paint(canvas, {r.x(), r.y(), r.width(), r.height()});
     if (!painted_) {
         // Once the window is on the screen: the icon (the program's, for its error boxes too),

@@ -15,7 +15,9 @@
 
 #include "form.h"
 #include "host.h"
+#include "picture.h"
 #include "qtcanvas.h"
+#include "skinart.h"
 
 namespace seatrush::ui {
 
@@ -67,6 +69,12 @@ class QtSurface final : public QWidget, public WindowHost {
     [[nodiscard]] bool movingByHand() const { return handOffset_.has_value(); }
     [[nodiscard]] std::size_t maskedPictureCount() const { return masked_.size(); }
 
+    // The skin the form is made with, so that at a device pixel ratio above 1 its pictures are
+    // drawn from the larger sets the program carries. Without it they are made from the 1x
+    // pixels alone.
+    void useSkin(const skin::Skin& skin);
+    [[nodiscard]] const SkinArt& skinArt() const { return art_; }
+
   signals:
     // Once, right after the first paint: for what the first paint need not wait for.
     void firstPainted();
@@ -113,6 +121,7 @@ class QtSurface final : public QWidget, public WindowHost {
     TForm* form_ = nullptr;
     QTimer timer_;
     MaskedPictures masked_;
+    SkinArt art_{skin::Skin{}};
     Fonts fonts_;
     QPoint lastPressGlobal_;
     std::optional<QPoint> handOffset_;  // window position minus pointer, while moving by hand

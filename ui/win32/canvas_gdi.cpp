@@ -1,14 +1,22 @@
 #include "canvas_gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "text_win32.h"
 
 namespace seatrush::ui::win32 {
 
-GdiCanvas::GdiCanvas(FontSet& fonts, Size size)
-    : fonts_(fonts), size_(size), clip_{0, 0, size.width, size.height} {
+GdiCanvas::GdiCanvas(FontSet& fonts, Size size, double scale, SkinArt* art)
+    : fonts_(fonts),
+      size_(size),
+      scale_(art != nullptr ? usableScale(scale) : 1.0),
+      art_(art),
+      clip_{0, 0, size.width, size.height} {
+    if (art_ != nullptr) {
+        art_->setScale(scale_);
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = size.width;
@@ -48,13 +56,37 @@ std::uint32_t GdiCanvas::pixel(int x, int y) const {
 }
 
 void GdiCanvas::setClip(const Rect& clip) {
-    clip_ = clip.intersected({0, 0, size_.width, size_.height});
+    clip_ = (scale_ == 1.0 ? clip : toDevice(clip, scale_))
+                .intersected({0, 0, size_.width, size_.height});
     const HRGN region = CreateRectRgn(clip_.left, clip_.top, clip_.right(), clip_.bottom());
     SelectClipRgn(dc_, region);  // the DC keeps a copy
     DeleteObject(region);
 }
 
 void GdiCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) {
+    if (scale_ != 1.0) {
+        const DeviceArt& art = art_->art(picture, at, leaveOutKey);
+        const Rect area = art.device.intersected(clip_);
+        if (area.empty()) {
+            return;
+        }
+        GdiFlush();
+        for (int y = area.top; y < area.bottom(); ++y) {
+            std::uint32_t* row =
+                bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width);
+            const std::uint32_t* from =
+                art.pixels.data() + static_cast<std::size_t>(y - art.device.top) *
+                                        static_cast<std::size_t>(art.device.width);
+            for (int x = area.left; x < area.right(); ++x) {
+                // Art is opaque where it is drawn and 0 where the key colour is left out.
+                const std::uint32_t p = from[x - art.device.left];
+                if (p != 0) {
+                    row[x] = p;
+                }
+            }
+        }
+        return;
+    }
     const Rect area = Rect{at.x, at.y, picture.width, picture.height}.intersected(clip_);
     if (area.empty() || picture.pixels.size() < static_cast<std::size_t>(picture.width) *
                                                     static_cast<std::size_t>(picture.height)) {
@@ -77,7 +109,9 @@ void GdiCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOu
 
 // Bilinear, straight into the pixels: GDI's own stretching is blocky, or left to the driver.
 // A key-coloured source pixel is left out whole: the nearest source pixel decides.
-void GdiCanvas::drawPictureScaled(const Rect& to, const skin::Picture& picture, bool leaveOutKey) {
+void GdiCanvas::drawPictureScaled(const Rect& logical, const skin::Picture& picture,
+                                  bool leaveOutKey) {
+    const Rect to = scale_ == 1.0 ? logical : toDevice(logical, scale_);
     const Rect area = to.intersected(clip_);
     if (area.empty() || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() <
@@ -118,7 +152,7 @@ void GdiCanvas::drawPictureScaled(const Rect& to, const skin::Picture& picture, 
 }
 
 void GdiCanvas::fillRect(const Rect& area, Colour colour) {
-    const Rect r = area.intersected(clip_);
+    const Rect r = (scale_ == 1.0 ? area : toDevice(area, scale_)).intersected(clip_);
     if (r.empty()) {
         return;
     }
@@ -138,9 +172,11 @@ void GdiCanvas::drawText(Point at, std::string_view text, const FontSpec& font, 
     if (wide.empty()) {
         return;
     }
-    const HGDIOBJ old = SelectObject(dc_, fonts_.font(font));
+    const FontSpec made = scale_ == 1.0 ? font : atScale(font, scale_);
+    const Point to = scale_ == 1.0 ? at : Point{toDevice(at.x, scale_), toDevice(at.y, scale_)};
+    const HGDIOBJ old = SelectObject(dc_, fonts_.font(made));
     SetTextColor(dc_, RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
-    TextOutW(dc_, at.x, at.y, wide.c_str(), static_cast<int>(wide.size()));
+    TextOutW(dc_, to.x, to.y, wide.c_str(), static_cast<int>(wide.size()));
     SelectObject(dc_, old);
 }
 

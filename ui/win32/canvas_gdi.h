@@ -1,8 +1,9 @@
 #pragma once
 // The window's back buffer and the canvas that draws into it: a 32-bit top-down DIB section in
-// a memory DC. Pictures are copied into its pixels directly (the key colour left out by a plain
-// comparison), text goes through GDI on the same DC; the host copies finished areas to the
-// screen in one step.
+// a memory DC, in device pixels. Pictures are copied into its pixels directly (the key colour
+// left out by a plain comparison; above 96 DPI the art made for the window's scale, 1:1), text
+// goes through GDI on the same DC with fonts made for that scale; the host copies finished areas
+// to the screen in one step. The form speaks logical (96-DPI) coordinates throughout.
 
 #include <windows.h>
 
@@ -10,18 +11,22 @@
 
 #include "canvas.h"
 #include "fonts_gdi.h"
+#include "skinart.h"
 
 namespace seatrush::ui::win32 {
 
 class GdiCanvas final : public Canvas {
   public:
-    GdiCanvas(FontSet& fonts, Size size);
+    // size in device pixels; scale is the window's DPI / 96; art (needed when scale is not 1)
+    // makes the pictures for that scale.
+    GdiCanvas(FontSet& fonts, Size size, double scale = 1.0, SkinArt* art = nullptr);
     ~GdiCanvas() override;
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
 
     [[nodiscard]] HDC dc() const { return dc_; }
     [[nodiscard]] Size size() const { return size_; }
+    [[nodiscard]] double scale() const { return scale_; }
     // The pixel at (x, y) as 0xRRGGBB, once GDI has finished its drawing.
     [[nodiscard]] std::uint32_t pixel(int x, int y) const;
 
@@ -34,11 +39,13 @@ class GdiCanvas final : public Canvas {
   private:
     FontSet& fonts_;
     Size size_;
+    double scale_;
+    SkinArt* art_;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
     std::uint32_t* bits_ = nullptr;  // top row first, 0xXXRRGGBB
-    Rect clip_;
+    Rect clip_;                      // device pixels
 };
 
 }  // namespace seatrush::ui::win32

@@ -1,5 +1,6 @@
 #include "fonts_gdi.h"
 
+#include <cmath>
 #include <optional>
 
 #include "text_win32.h"
@@ -218,6 +219,13 @@ HFONT FontSet::font(const FontSpec& spec) {
 
 std::wstring FontSet::faceName(const FontSpec& spec) {
     return made(spec).face;
+}
+
+FontSpec atScale(const FontSpec& spec, double scale) {
+    FontSpec made = spec;
+    made.height = static_cast<int>(std::lround(spec.height * scale));
+    made.fallbackHeight = static_cast<int>(std::lround(spec.fallbackHeight * scale));
+    return made;
 }
 
 Size FontSet::measure(std::string_view text, const FontSpec& spec) {

@@ -22,6 +22,9 @@ namespace seatrush::ui::win32 {
 // GDI lists the face under. Empty when the data is not such a file or has no such name.
 std::wstring fontFamilyName(std::span<const std::uint8_t> font);
 
+// The same font for a window at DPI scale * 96: its pixel sizes times the scale.
+FontSpec atScale(const FontSpec& spec, double scale);
+
 class FontSet {
   public:
     FontSet();

@@ -3,9 +3,11 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <cmath>
 #include <exception>
 
 #include "drag_win32.h"
+#include "scaledart.h"
 #include "text_win32.h"
 
 namespace seatrush::ui::win32 {
@@ -31,6 +33,60 @@ void registerClass(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC proc
     wc.hbrBackground = nullptr;  // the back buffer covers everything: nothing is erased
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);  // already there from an earlier window of this process: kept
+}
+
+// The DPI calls of Windows 10 1607 and later, looked up at run time: on a system without them
+// the screen's DPI stands for every monitor.
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+int screenDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+
+int monitorDpi(HMONITOR monitor) {
+    static const auto get = [] {
+        const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        return shcore != nullptr ? reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(
+                                       GetProcAddress(shcore, "GetDpiForMonitor")))
+                                 : nullptr;
+    }();
+    UINT x = 0, y = 0;
+    if (get != nullptr && monitor != nullptr &&
+        get(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y) == S_OK && x > 0) {
+        return static_cast<int>(x);
+    }
+    return screenDpi();
+}
+
+int windowDpi(HWND hwnd) {
+    static const auto get = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = get != nullptr ? get(hwnd) : 0;
+    return dpi > 0 ? static_cast<int>(dpi)
+                   : monitorDpi(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+}
+
+// The window's rectangle in device pixels for a place and size in 96-DPI units of the monitor
+// at that place: the distance from the monitor's corner and the size scaled alike.
+RECT placeOnMonitor(const Rect& bounds, double* scale) {
+    const HMONITOR monitor = MonitorFromPoint({bounds.left, bounds.top}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    POINT corner{0, 0};
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info) != FALSE) {
+        corner = {info.rcMonitor.left, info.rcMonitor.top};
+    }
+    *scale = usableScale(monitorDpi(monitor) / 96.0);
+    const int left = corner.x + toDevice(bounds.left - corner.x, *scale);
+    const int top = corner.y + toDevice(bounds.top - corner.y, *scale);
+    return {left, top, left + toDevice(bounds.width, *scale),
+            top + toDevice(bounds.height, *scale)};
 }
 
 }  // namespace
@@ -107,17 +163,29 @@ bool isRepeat(LPARAM lParam) {
 
 Win32Window::Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstring& title,
                          HICON icon, HICON smallIcon, FontSet& fonts)
-    : fonts_(fonts), canvas_(std::make_unique<GdiCanvas>(fonts, bounds.size())) {
+    : fonts_(fonts), clientSize_(bounds.size()) {
     registerClass(instance, icon, smallIcon, &Win32Window::windowProc);
+    const RECT place = placeOnMonitor(bounds, &scale_);
+    canvas_ = std::make_unique<GdiCanvas>(
+        fonts_, deviceRect({0, 0, clientSize_.width, clientSize_.height}).size(), scale_, &art_);
     // A pop-up has no frame, so the window is exactly the client area. WS_EX_APPWINDOW gives
     // it its own taskbar button and Alt+Tab entry; the system menu and the minimise box give
     // that button its usual menu and its click-to-minimise, with nothing drawn for them.
     hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, title.c_str(),
-                            WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, bounds.left, bounds.top,
-                            bounds.width, bounds.height, nullptr, nullptr, instance, this);
+                            WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, place.left, place.top,
+                            place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                            instance, this);
     if (hwnd_ == nullptr) {
         throw std::runtime_error("Error creating window: system error " +
                                  std::to_string(GetLastError()));
+    }
+    // The monitor the system put the window on may have another DPI than the one asked about.
+    const int dpi = windowDpi(hwnd_);
+    if (usableScale(dpi / 96.0) != scale_) {
+        const double scale = usableScale(dpi / 96.0);
+        const RECT resized{place.left, place.top, place.left + toDevice(bounds.width, scale),
+                           place.top + toDevice(bounds.height, scale)};
+        dpiChanged(dpi, resized);
     }
     if (icon != nullptr) {
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -131,6 +199,40 @@ Win32Window::~Win32Window() {
     form_ = nullptr;
     if (hwnd_ != nullptr) {
         DestroyWindow(hwnd_);
+    }
+}
+
+void Win32Window::useSkin(const skin::Skin& skin) {
+    art_ = SkinArt(skin);
+    art_.setScale(scale_);
+    if (hwnd_ != nullptr) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+}
+
+Rect Win32Window::deviceRect(const Rect& logical) const {
+    return scale_ == 1.0 ? logical : toDevice(logical, scale_);
+}
+
+Point Win32Window::logicalPoint(LPARAM lParam) const {
+    const Point device = messagePoint(lParam);
+    if (scale_ == 1.0) {
+        return device;
+    }
+    return {toLogical(device.x, scale_), toLogical(device.y, scale_)};
+}
+
+// The new DPI's back buffer and fonts, and the place the system suggests: the window keeps its
+// logical size on the monitor it has moved to.
+void Win32Window::dpiChanged(int dpi, const RECT& suggested) {
+    scale_ = usableScale(dpi / 96.0);
+    canvas_ = std::make_unique<GdiCanvas>(
+        fonts_, deviceRect({0, 0, clientSize_.width, clientSize_.height}).size(), scale_, &art_);
+    if (hwnd_ != nullptr) {
+        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(hwnd_, nullptr, FALSE);
     }
 }
 
@@ -150,7 +252,7 @@ void Win32Window::show(int showCommand) {
 
 void Win32Window::invalidate(const Rect& area) {
     if (hwnd_ != nullptr && !area.empty()) {
-        const RECT r = toRect(area);
+        const RECT r = toRect(deviceRect(area));
         InvalidateRect(hwnd_, &r, FALSE);
     }
 }
@@ -158,7 +260,7 @@ void Win32Window::invalidate(const Rect& area) {
 // The area joins whatever else awaits painting, and all of it is painted before this returns.
 void Win32Window::repaintNow(const Rect& area) {
     if (hwnd_ != nullptr && !area.empty()) {
-        const RECT r = toRect(area);
+        const RECT r = toRect(deviceRect(area));
         RedrawWindow(hwnd_, &r, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }
@@ -240,13 +342,20 @@ void Win32Window::setFullScreen(bool on) {
 }
 
 // A back buffer of the new size; the form lays itself out for it and everything is drawn anew.
-void Win32Window::sized(Size client) {
-    if (client.width <= 0 || client.height <= 0 || client == canvas_->size()) {
+// The client size comes in device pixels; the form is told its logical size.
+void Win32Window::sized(Size device) {
+    if (device.width <= 0 || device.height <= 0 || device == canvas_->size()) {
         return;
     }
-    canvas_ = std::make_unique<GdiCanvas>(fonts_, client);
-    if (form_ != nullptr) {
-        form_->resized(client);
+    canvas_ = std::make_unique<GdiCanvas>(fonts_, device, scale_, &art_);
+    const Size logical = scale_ == 1.0 ? device
+                                       : Size{toLogical(device.width - 1, scale_) + 1,
+                                              toLogical(device.height - 1, scale_) + 1};
+    if (logical != clientSize_) {
+        clientSize_ = logical;
+        if (form_ != nullptr) {
+            form_->resized(logical);
+        }
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -280,8 +389,15 @@ void Win32Window::endProgram(int exitCode) {
     }
 }
 
+// As the text is drawn: with the font made for the window's DPI, in logical pixels (rounded up,
+// so that the text's box holds all of it).
 Size Win32Window::measureText(std::string_view text, const FontSpec& font) {
-    return fonts_.measure(text, font);
+    if (scale_ == 1.0) {
+        return fonts_.measure(text, font);
+    }
+    const Size device = fonts_.measure(text, atScale(font, scale_));
+    return {static_cast<int>(std::ceil(device.width / scale_ - 1e-7)),
+            static_cast<int>(std::ceil(device.height / scale_ - 1e-7))};
 }
 
 LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -309,7 +425,7 @@ LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam,
 
 bool Win32Window::handleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool alt = GetKeyState(VK_MENU) < 0;
-    const Point at = messagePoint(lParam);
+    const Point at = logicalPoint(lParam);
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -359,7 +475,15 @@ void Win32Window::paint() {
                     ps.rcPaint.bottom - ps.rcPaint.top};
     if (dc != nullptr && !area.empty()) {
         if (form_ != nullptr) {
-            form_->paint(*canvas_, area);
+            // The logical pixels the device pixels to paint belong to.
+            Rect logical = area;
+            if (scale_ != 1.0) {
+                const int left = toLogical(area.left, scale_);
+                const int top = toLogical(area.top, scale_);
+                logical = {left, top, toLogical(area.right() - 1, scale_) + 1 - left,
+                           toLogical(area.bottom() - 1, scale_) + 1 - top};
+            }
+            form_->paint(*canvas_, logical);
         }
         GdiFlush();
         // The finished area in one step: nothing half-drawn reaches the screen.
@@ -394,6 +518,12 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ERASEBKGND:
             return 1;  // the back buffer covers the whole client area
+        case WM_DPICHANGED:
+            // The new DPI in both halves of wParam, the suggested place in lParam.
+            if (lParam != 0) {
+                dpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            }
+            return 0;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT) {
                 applyCursor();

@@ -2,6 +2,10 @@
 // The Win32 host of a form: one borderless top-level window that carries its own taskbar
 // button, painted from a back buffer through the form, with the window messages turned into the
 // form's entry points and the form's requests served by the system.
+//
+// The program is per-monitor DPI aware: the window, its back buffer and its fonts are in device
+// pixels at the DPI of the monitor it is on, and follow WM_DPICHANGED; the form keeps speaking
+// 96-DPI (logical) coordinates, into which every mouse message is turned.
 
 #include <windows.h>
 
@@ -14,6 +18,8 @@
 #include "fonts_gdi.h"
 #include "form.h"
 #include "host.h"
+#include "picture.h"
+#include "skinart.h"
 
 namespace seatrush::ui::win32 {
 
@@ -31,8 +37,9 @@ bool isRepeat(LPARAM lParam);
 
 class Win32Window final : public WindowHost {
   public:
-    // Creates the window, not yet shown, at bounds (screen position, client size). icon and
-    // smallIcon (may be null) show on the taskbar and in Alt+Tab beside the title.
+    // Creates the window, not yet shown, at bounds (screen position, client size, in 96-DPI
+    // units of the monitor at that position). icon and smallIcon (may be null) show on the
+    // taskbar and in Alt+Tab beside the title.
     Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstring& title, HICON icon,
                 HICON smallIcon, FontSet& fonts);
     ~Win32Window() override;
@@ -48,6 +55,12 @@ class Win32Window final : public WindowHost {
     // Null once the window is gone.
     [[nodiscard]] HWND handle() const { return hwnd_; }
     [[nodiscard]] const GdiCanvas& backBuffer() const { return *canvas_; }
+    // The window's DPI / 96.
+    [[nodiscard]] double scale() const { return scale_; }
+    // The skin the form is made with, so that above 96 DPI its pictures are drawn from the
+    // larger sets the program carries. Without it they are made from the 1x pixels alone.
+    void useSkin(const skin::Skin& skin);
+    [[nodiscard]] const SkinArt& skinArt() const { return art_; }
     [[nodiscard]] Cursor cursor() const { return cursor_; }
 
     void invalidate(const Rect& area) override;
@@ -70,9 +83,15 @@ class Win32Window final : public WindowHost {
     void sized(Size client);
     void paint();
     void applyCursor() const;
+    void dpiChanged(int dpi, const RECT& suggested);
+    [[nodiscard]] Rect deviceRect(const Rect& logical) const;
+    [[nodiscard]] Point logicalPoint(LPARAM lParam) const;
 
     FontSet& fonts_;
-    std::unique_ptr<GdiCanvas> canvas_;  // as large as the client area
+    Size clientSize_;  // logical
+    double scale_ = 1.0;
+    SkinArt art_{skin::Skin{}};
+    std::unique_ptr<GdiCanvas> canvas_;  // as large as the client area, in device pixels
     std::optional<RECT> normalPlace_;    // before the room view, to go back to exactly
     HWND hwnd_ = nullptr;
     TForm* form_ = nullptr;

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "channel.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "player.h"
 #include "scaledart.h"
 #include "window_win32.h"
 
@@ -32,10 +32,9 @@ using namespace seatrush::ui;
 
 int gDpi = 96;
 
-class NoChannel final : public PlayerChannel {
+class NoPlayer final : public player::Player {
   public:
-    void lookUp() override {}
-    void deliver(std::uint16_t) override {}
+    void perform(player::Command) override {}
 };
 
 class FixedDraws final : public DrawSource {
@@ -142,12 +141,12 @@ class DpiTest : public ::testing::Test {
         skin_ = new skin::Skin(skin::loadSkin());
         fonts_ = new win32::FontSet;
         fonts_->addEmbedded(skin::countdownFont(), countdownFont().fallback);
-        channel_ = new NoChannel;
+        player_ = new NoPlayer;
         draws_ = new FixedDraws;
         window_ = new win32::Win32Window(GetModuleHandleW(nullptr), kForm1Bounds, L"Seatrush",
                                          nullptr, nullptr, *fonts_);
         window_->useSkin(*skin_);
-        form_ = new TForm1(*window_, *skin_, *channel_, draws_);
+        form_ = new TForm1(*window_, *skin_, *player_, draws_);
         window_->attach(form_);
         window_->show(SW_SHOWNOACTIVATE);
         pump();
@@ -157,7 +156,7 @@ class DpiTest : public ::testing::Test {
         delete form_;
         delete window_;
         delete draws_;
-        delete channel_;
+        delete player_;
         delete fonts_;
         delete skin_;
         pump();
@@ -187,7 +186,7 @@ class DpiTest : public ::testing::Test {
 
     static inline skin::Skin* skin_ = nullptr;
     static inline win32::FontSet* fonts_ = nullptr;
-    static inline NoChannel* channel_ = nullptr;
+    static inline NoPlayer* player_ = nullptr;
     static inline FixedDraws* draws_ = nullptr;
     static inline win32::Win32Window* window_ = nullptr;
     static inline TForm1* form_ = nullptr;

@@ -16,6 +16,7 @@
 
 #include "mainform_unit.h"
 #include "picture.h"
+#include "player.h"
 #include "scaledart.h"
 #include "surface.h"
 
@@ -24,11 +25,10 @@ using namespace seatrush::ui;
 
 namespace {
 
-class RecordingChannel final : public PlayerChannel {
+class RecordingPlayer final : public seatrush::player::Player {
   public:
-    void lookUp() override {}
-    void deliver(std::uint16_t commandId) override { ids.push_back(commandId); }
-    std::vector<std::uint16_t> ids;
+    void perform(seatrush::player::Command command) override { commands.push_back(command); }
+    std::vector<seatrush::player::Command> commands;
 };
 
 class FixedDraws final : public DrawSource {
@@ -45,14 +45,14 @@ class UrlCatcher : public QObject {
 };
 
 struct Program {
-    RecordingChannel channel;
+    RecordingPlayer player;
     FixedDraws draws;
     QtSurface surface;
     TForm1 form;
     QtSurface::Attachment attached;
 
     explicit Program(const skin::Skin& skin)
-        : form((surface.useSkin(skin), surface), skin, channel, &draws),
+        : form((surface.useSkin(skin), surface), skin, player, &draws),
           attached(surface.attach(form)) {}
     QWindow* win() { return surface.windowHandle(); }
     // The window as it is on the screen, in device pixels.

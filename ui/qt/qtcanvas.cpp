@@ -148,12 +148,15 @@ void QtCanvas::drawPictureScaled(const Rect& to, const skin::Picture& picture, b
     }
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter_.drawImage(toQRect(to), leaveOutKey ? masked_.masked(picture) : sharedImage(picture));
+    // Logical like every place the form gives; the painter may be speaking device pixels.
+    const QRect device = toQRect(scale_ == 1.0 ? to : toDevice(to, scale_));
+    painter_.drawImage(device, leaveOutKey ? masked_.masked(picture) : sharedImage(picture));
     painter_.restore();
 }
 
 void QtCanvas::fillRect(const Rect& area, Colour colour) {
-    painter_.fillRect(toQRect(area), QColor::fromRgb(0xFF000000u | colour));
+    painter_.fillRect(toQRect(scale_ == 1.0 ? area : toDevice(area, scale_)),
+                      QColor::fromRgb(0xFF000000u | colour));
 }
 
 void QtCanvas::drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) {

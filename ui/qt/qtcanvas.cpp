@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "carriedfonts.h"
 #include "embedded.h"
 
 namespace seatrush::ui {
@@ -122,6 +123,12 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
 }
 
 void QtCanvas::drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) {
+    // A face the program carries needs nothing of the system's fonts; any other goes to Qt.
+    CarriedFonts& carried = CarriedFonts::instance();
+    if (carried.draws(font, text)) {
+        carried.draw(painter_, at, text, font, colour);
+        return;
+    }
     const QFont& qfont = fonts_.font(font);
     painter_.setFont(qfont);
     painter_.setPen(QColor::fromRgb(0xFF000000u | colour));

@@ -312,6 +312,12 @@ class CarriedFontsTest : public QObject {
         QVERIFY(std::find(families.begin(), families.end(), countdownFont().fallback) !=
                 families.end());
         QVERIFY(carried.draws(windowFont(), ""));
+        // Sizes: any from a pixel to a whole screen's height; none, or beyond, is Qt's.
+        QVERIFY(carried.draws(sizedAt(countdownFont(), 1), "9"));
+        QVERIFY(carried.draws(sizedAt(countdownFont(), 2048), "9"));
+        QVERIFY(!carried.draws(sizedAt(countdownFont(), 2049), "9"));
+        QVERIFY(!carried.draws(sizedAt(windowFont(), 0), "9"));
+        QVERIFY(!carried.draws(sizedAt(windowFont(), -11), "9"));
         QVERIFY(!carried.draws({"No Such Family", "Nor This One", 11, false, false}, "abc"));
         QVERIFY(!carried.draws(windowFont(), "abc \xE4\xB8\xAD"));  // a Han character
         QVERIFY(!carried.draws(countdownFont(), "9\xE4\xB8\xAD"));

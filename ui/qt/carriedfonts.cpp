@@ -45,6 +45,10 @@ Fixed subPixelOf(Fixed position) {
     return (within * kSubPixelPositions / kOne) * (kOne / kSubPixelPositions);
 }
 
+// The largest character height drawn here, and the most pixel memory the drawn lines keep.
+constexpr int kLargestPixels = 2048;
+constexpr qsizetype kLineBytes = 16 * 1024 * 1024;
+
 constexpr FT_Int32 kLoadFlags =
     FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
 
@@ -198,7 +202,8 @@ CarriedFonts::Sized CarriedFonts::sized(const FontSpec& font) {
 
 bool CarriedFonts::draws(const FontSpec& font, std::string_view text) {
     const Sized s = sized(font);
-    if (s.face == nullptr || s.pixels <= 0) {
+    // Beyond a few thousand pixels Qt's outlines serve better than one glyph image per text.
+    if (s.face == nullptr || s.pixels <= 0 || s.pixels > kLargestPixels) {
         return false;
     }
     const std::u32string chars = toCodePoints(text);
@@ -396,10 +401,14 @@ void CarriedFonts::draw(QPainter& painter, Point at, std::string_view text, cons
     const LineKey key{s.face, s.pixels, s.bold, font.underline, colour, scale, chars};
     auto it = lines_.find(key);
     if (it == lines_.end()) {
-        if (lines_.size() >= 64) {
-            lines_.clear();  // a bound for texts that keep changing
+        Line line = rasterise(s, chars, font.underline, colour, scale);
+        // A bound for texts that keep changing, or huge ones.
+        if (lines_.size() >= 64 || lineBytes_ + line.image.sizeInBytes() > kLineBytes) {
+            lines_.clear();
+            lineBytes_ = 0;
         }
-        it = lines_.emplace(key, rasterise(s, chars, font.underline, colour, scale)).first;
+        lineBytes_ += line.image.sizeInBytes();
+        it = lines_.emplace(key, std::move(line)).first;
     }
     const Line& line = it->second;
     if (line.image.isNull()) {

@@ -77,6 +77,7 @@ class CarriedFonts {
     // The lines drawn so far (the credit line and its hover, the countdown's digits), kept.
     using LineKey = std::tuple<const Face*, int, bool, bool, Colour, double, std::u32string>;
     std::map<LineKey, Line> lines_;
+    qsizetype lineBytes_ = 0;
 };
 
 }  // namespace seatrush::ui

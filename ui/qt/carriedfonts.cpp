@@ -9,7 +9,6 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "embedded.h"
 #include "seatrush_window_face.h"

@@ -361,6 +361,8 @@ CarriedFonts::Line CarriedFonts::rasterise(const Sized& s, const std::u32string&
     line.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
     line.image.fill(0);
     line.origin = QPoint(-left, -top);
+    // Its pixels are the device's: drawn one to one.
+    line.image.setDevicePixelRatio(scale);
     const QRgb opaque = 0xFF000000u | colour;
     // Where glyphs overlap, the later one is laid over the earlier, as Qt blends them in turn.
     auto cover = [&](int x, int y, int amount) {
@@ -418,13 +420,7 @@ void CarriedFonts::draw(QPainter& painter, Point at, std::string_view text, cons
     const QPointF start = device.map(QPointF(at.x, at.y + ascent));
     const QPointF corner(std::round(start.x()) - line.origin.x(),
                          std::round(start.y()) - line.origin.y());
-    if (scale == 1.0) {
-        painter.drawImage(device.inverted().map(corner), line.image);
-        return;
-    }
-    QImage image = line.image;  // shares the pixels
-    image.setDevicePixelRatio(scale);
-    painter.drawImage(device.inverted().map(corner), image);
+    painter.drawImage(device.inverted().map(corner), line.image);
 }
 
 }  // namespace seatrush::ui

@@ -5,18 +5,18 @@
 #include <utility>
 
 #include "application.h"
+#include "carriedfonts.h"
 #include "deferredplayer.h"
 #include "mainform_unit.h"
 #include "picture.h"
 #include "player.h"
 #include "surface.h"
-#include "systemfonts.h"
 
 int main(int argc, char** argv) {
     // What needs no display is done beside Qt's connection to the window system, which is most
-    // of the wait for the first paint: the system's fonts are read and the pictures decoded.
+    // of the wait for the first paint: the carried faces are read and the pictures decoded.
     std::future<seatrush::skin::Skin> pictures = std::async(std::launch::async, [] {
-        seatrush::ui::preloadSystemFonts();
+        seatrush::ui::CarriedFonts::preload();
         return seatrush::skin::loadSkin();
     });
     seatrush::Application app(argc, argv);

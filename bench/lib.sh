@@ -45,12 +45,13 @@ setup_env() {
   export QT_QPA_PLATFORM=xcb
 }
 
-# start_xvfb NAME: an Xvfb on a free display; sets XVFB_DISPLAY (":N").
+# start_xvfb NAME [WxHxD]: an Xvfb on a free display (1280x800x24 unless given); sets
+# XVFB_DISPLAY (":N").
 start_xvfb() {
   local fdfile=$WORK/$1.displayfd
   : >"$fdfile"
   exec {xfd}>"$fdfile"
-  spawn Xvfb -displayfd "$xfd" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$WORK/$1.xvfb.log"
+  spawn Xvfb -displayfd "$xfd" -screen 0 "${2:-1280x800x24}" -nolisten tcp -noreset 2>"$WORK/$1.xvfb.log"
   exec {xfd}>&-
   for _ in $(seq 100); do
     [ -s "$fdfile" ] && break

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTransform>
 
+#include "carriedfonts.h"
 #include "embedded.h"
 
 namespace seatrush::ui {
@@ -160,16 +161,23 @@ void QtCanvas::fillRect(const Rect& area, Colour colour) {
 }
 
 void QtCanvas::drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) {
-    const QFont& qfont = fonts_.font(font);
-    painter_.setFont(qfont);
-    painter_.setPen(QColor::fromRgb(0xFF000000u | colour));
-    // The text's top-left corner is given: its baseline lies one ascent below.
-    const QFontMetrics metrics(qfont);
+    // Texts are placed in logical pixels and drawn at the device's resolution.
     if (scale_ != 1.0) {
         painter_.setWorldTransform(QTransform());
     }
-    painter_.drawText(QPoint(at.x, at.y + metrics.ascent()),
-                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // A face the program carries needs nothing of the system's fonts; any other goes to Qt.
+    CarriedFonts& carried = CarriedFonts::instance();
+    if (carried.draws(font, text)) {
+        carried.draw(painter_, at, text, font, colour);
+    } else {
+        const QFont& qfont = fonts_.font(font);
+        painter_.setFont(qfont);
+        painter_.setPen(QColor::fromRgb(0xFF000000u | colour));
+        // The text's top-left corner is given: its baseline lies one ascent below.
+        const QFontMetrics metrics(qfont);
+        painter_.drawText(QPoint(at.x, at.y + metrics.ascent()),
+                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
     if (scale_ != 1.0) {
         painter_.setWorldTransform(QTransform::fromScale(1.0 / scale_, 1.0 / scale_));
     }

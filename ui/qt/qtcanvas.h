@@ -1,7 +1,7 @@
 #pragma once
 // The window core's canvas on a QPainter, with what it keeps between paints: the masked copies
-// of the pictures drawn with their key colour left out, and the QFonts of the fonts the core
-// describes.
+// of the pictures drawn with their key colour left out, and the QFonts for the texts that the
+// faces the program carries (carriedfonts.h) cannot show.
 
 #include <QFont>
 #include <QImage>
@@ -32,7 +32,8 @@ class MaskedPictures {
     std::unordered_map<const std::uint32_t*, QImage> copies_;
 };
 
-// The QFont for each FontSpec, and the embedded countdown face, registered once per process.
+// Qt's QFont for each FontSpec, and the embedded countdown face registered with Qt once per
+// process: for texts no carried face can show. Asking for one reads the system's fonts.
 class Fonts {
   public:
     const QFont& font(const FontSpec& spec);

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "carriedfonts.h"
 #include "scaledart.h"
 
 namespace seatrush::ui {
@@ -230,6 +231,10 @@ void QtSurface::repaintNow(const Rect& area) {
 }
 
 Size QtSurface::measureText(std::string_view text, const FontSpec& font) {
+    CarriedFonts& carried = CarriedFonts::instance();
+    if (carried.draws(font, text)) {
+        return carried.measure(font, text);
+    }
     const QFontMetrics metrics(fonts_.font(font));
     return {metrics.horizontalAdvance(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),

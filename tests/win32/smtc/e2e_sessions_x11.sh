@@ -221,7 +221,7 @@ sleep 0.3
 # From the top: the position went to 0 before the play.
 shot g1-music
 say "game 1: Start: $(ops "$g1") ($(($(op_at 3 "$g1") - RELEASED)) ms from the click to the play)"
-pause_and_resume "game 1" "$g1" 3
+pause_and_resume g1 "$g1" 3
 sleep 0.3
 s1=$(now_ms)
 click $START_X $START_Y
@@ -309,7 +309,7 @@ sleep 0.3
 # Start with a hung session: "stop" (its pause hangs: nothing more) and "play".
 n=$(ops "$g4" | wc -w)
 ((n >= 2)) || fail "game 4: Start asked $(ops "$g4")"
-pause_and_resume "game 4" "$g4" "$n"
+pause_and_resume g4 "$g4" "$n"
 s4=$(now_ms)
 click $START_X $START_Y
 wait_ops 1 3000 "$s4" || fail "game 4: Stop asked nothing"

@@ -59,8 +59,8 @@ int run(HINSTANCE instance, int showCommand) {
     // The countdown's stand-in face travels inside the program and answers to its name.
     fonts.addEmbedded(skin::countdownFont(), ui::countdownFont().fallback);
 
-    // Made once the window has been painted: the media sessions (a thread of their own, WinRT
-    // loaded) are not needed for the first paint.
+    // Made once the window is on the screen (or at its first use): the media sessions (a thread
+    // of their own, WinRT loaded) are not needed for the first paint.
     DeferredPlayer player(seatrush::player::makePlatformPlayer);
     const HICON icon = loadIcon(instance, GetSystemMetrics(SM_CXICON));
     const HICON smallIcon = loadIcon(instance, GetSystemMetrics(SM_CXSMICON));
@@ -71,7 +71,10 @@ int run(HINSTANCE instance, int showCommand) {
     ui::TForm1 form(window, skin, player);
     const Attached attached(window, form);
     window.show(showCommand);  // painted before it returns
-    player.makeNow();
+    // The painted window reaches the display from the message loop (Wine flushes window
+    // surfaces there, a compositor takes its frame): the player is made a moment later.
+    constexpr UINT kPlayerAfterShowMs = 300;
+    UINT_PTR playerTimer = SetTimer(nullptr, 0, kPlayerAfterShowMs, nullptr);
 
     MSG message;
     int exitCode = 0;
@@ -83,6 +86,13 @@ int run(HINSTANCE instance, int showCommand) {
         }
         if (got == -1) {
             break;  // no message queue any more: nothing left to run
+        }
+        if (message.hwnd == nullptr && message.message == WM_TIMER && playerTimer != 0 &&
+            message.wParam == playerTimer) {
+            KillTimer(nullptr, playerTimer);
+            playerTimer = 0;
+            player.makeNow();
+            continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -1,3 +1,5 @@
+// The connector's loop runs on a detached thread of its own; the destructor on its owner's.
+
 #include "bus_connector.h"
 
 #include <QByteArray>

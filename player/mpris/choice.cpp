@@ -1,3 +1,5 @@
+// Choosing a player: pure, on whichever thread asks (the window's).
+
 #include "choice.h"
 
 #include <QSet>

@@ -1,3 +1,5 @@
+// What each command means, on the window's thread.
+
 #include "commands.h"
 
 #include <algorithm>

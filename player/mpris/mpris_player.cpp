@@ -1,3 +1,5 @@
+// The MPRIS player's words, on the window's thread.
+
 #include "mpris_player.h"
 
 #include <algorithm>

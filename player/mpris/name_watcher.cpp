@@ -1,3 +1,6 @@
+// The keeper below runs on the watcher's own thread, "seatrush-mpris-names"; the
+// NameWatcher's questions come from the window's thread, the bus from the connector's.
+
 #include "name_watcher.h"
 
 #include <QDBusMessage>

@@ -1,3 +1,5 @@
+// The calls to one player, on the window's thread.
+
 #include "player_calls.h"
 
 #include <QDBusArgument>

@@ -1,3 +1,5 @@
+// The probe runs on the thread of its caller, the bus connector's.
+
 #include "socket_probe.h"
 
 #include <netdb.h>

@@ -64,7 +64,7 @@ bool ChoosingPlayer::chooseAgain() {
 }
 
 Choice ChoosingPlayer::choose(WinampAnswer winamp, Clock::time_point until) {
-    if (winamp == WinampAnswer::playing || timing_.now() >= until) {
+    if (timing_.now() >= until) {
         return chooseMusic(winamp, {});
     }
     return sessions_.choose(winamp, until);

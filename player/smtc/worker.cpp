@@ -54,7 +54,7 @@ class Worker {
     void choose(const Request& r) {
         held_.reset();
         std::vector<SessionManager::Found> found;
-        if (manager_ && sessionsCount(r.winamp)) {
+        if (manager_) {
             found = manager_->sessions(r.until);
         }
         std::vector<SessionSeen> seen;
@@ -81,9 +81,6 @@ class Worker {
             held_.reset();  // the game's words go nowhere now, until its end
         }
     }
-
-    // A "Winamp v1.x" window that plays decides alone: the sessions need not be asked.
-    static bool sessionsCount(WinampAnswer winamp) { return winamp != WinampAnswer::playing; }
 
     Handoff& handoff_;
     const Bounds& bounds_;

@@ -743,8 +743,8 @@ void TestEndToEnd::withWindowManagerAndPlayer() {
         E2E_CHECK(shown < kCountdownShown, "the countdown still shows 3 s after the resume");
     }
 
-    // --- Stop: the music halts back at the track's start (the channel pauses and rewinds: it
-    // never sends MPRIS Stop), and Start comes back
+    // --- Stop: the music halts back at the track's start (a Pause and a rewind; MPRIS Stop is
+    // never sent), and Start comes back
     E2E_CHECK(x.click(game.screenPoint(kStartSpot)), "xdotool could not click Stop");
     E2E_CHECK(player.waitForStatus(kPaused, 5000),
               QStringLiteral("the player is %1, not Paused, after the click on Stop")

@@ -8,7 +8,7 @@
 #   nobus    there is no session bus at all, from the start (and no dbus-launch to start one
 #            through X)
 # In each, the help button keeps answering, every click flipping the instructions picture on
-# the screen within the channel's bound plus one tick (one click lands on the tick that resumes
+# the screen within the player's bound plus one tick (one click lands on the tick that resumes
 # the music, while its "pause" goes out); the pause comes and its countdown runs on the screen
 # tick by tick; nothing is reported, and the close button ends the program with exit code 0.
 # What the window draws is read from the X server: when it draws from the xwatch log (each tick

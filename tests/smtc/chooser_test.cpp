@@ -96,12 +96,11 @@ TEST_F(Chooser, AGameChoosesAtItsFirstWordAndHoldsTheSessionToItsEnd) {
     EXPECT_EQ(sessions.released, 1);
 }
 
-TEST_F(Chooser, AWinampWindowThatPlaysIsTheMusicAndTheSessionsAreNotAsked) {
+TEST_F(Chooser, AWinampWindowThatPlaysIsTheMusicAndThePlayingSessionGetsNothing) {
     winamp.answer = WinampAnswer::playing;
     sessions.present = {{Status::playing, true}};
     start();
     word(Command::stop);
-    EXPECT_EQ(sessions.chosen, 0);
     EXPECT_TRUE(sessions.words.empty());
     EXPECT_EQ(winamp.received, (std::vector<Command>{Command::stop, Command::play, Command::stop}));
 }

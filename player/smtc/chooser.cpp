@@ -9,11 +9,13 @@ void ChoosingPlayer::gameBegins() {
     inGame_ = true;
     held_.reset();  // each game chooses afresh, at its first word
     startEnds_ = timing_.now() + bounds_.start;
+    startWordsLeft_ = 2;
 }
 
 void ChoosingPlayer::gameEnds() {
     intent_.gameEnds();
     inGame_ = false;
+    startWordsLeft_ = 0;
     held_.reset();
     sessions_.release();
 }
@@ -22,7 +24,10 @@ void ChoosingPlayer::perform(Command command) {
     intent_.follow(command);  // the game's intent turns whether or not anything hears it
     const Clock::time_point now = timing_.now();
     Clock::time_point ends = now + bounds_.command;
-    if (inGame_ && now < startEnds_) {
+    // Only the start's "stop" and "play" share its bound: a Stop clicked soon after Start is
+    // a word of its own and gets a whole word's time to halt the music.
+    if (inGame_ && startWordsLeft_ > 0) {
+        --startWordsLeft_;
         ends = std::min(ends, startEnds_);
     }
     bool windowUnanswered = false;

@@ -51,6 +51,7 @@ class ChoosingPlayer final : public Player {
     MusicIntent intent_;
     bool inGame_ = false;
     Clock::time_point startEnds_{};
+    int startWordsLeft_ = 0;  // the start's two words share its bound; later ones have their own
     std::optional<Choice> held_;  // within a game, once its first word has chosen
 };
 

@@ -46,7 +46,8 @@ want=$(printf '%s\n' 'factory Windows.Media.Control.GlobalSystemMediaTransportCo
 # The stand-in's log has the calls in order, RequestAsync answered after its delay.
 calls=$(cut -d' ' -f2- "$WORK/log" | tr '\n' ';')
 echo "log: $calls"
-[ "$calls" = "- activate;- request;- sessions 3;- current chrome;" ] || fail "the log: $calls"
+[ "$calls" = "- activate shown=0 painted=0;- request;- sessions 3;- current chrome;" ] ||
+  fail "the log: $calls"
 waited=$(awk '$3 == "request" { r = $1 } $3 == "sessions" { print $1 - r }' "$WORK/log")
 echo "RequestAsync answered after $waited ms (scripted: 150)"
 ((waited >= 150 && waited < 1000)) || fail "RequestAsync answered after $waited ms"

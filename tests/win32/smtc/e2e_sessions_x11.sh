@@ -125,15 +125,21 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
-shown_at=$(now_ms)
 info=$(xwininfo -id "$WIN")
 WX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
 WY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-say "window up $((shown_at - started)) ms after the start, at $WX,$WY"
-sleep 1
-first=$(awk 'NR == 1 { print $1 }' "$SLOG" 2>/dev/null || true)
-[ -z "$first" ] || ((first >= shown_at - 100)) ||
-  fail "the sessions were asked for $((shown_at - first)) ms before the window was shown"
+say "window up $(($(now_ms) - started)) ms after the start, at $WX,$WY"
+# The sessions are asked for only once the window has been painted: the stand-in notes, when
+# it is first activated, the program's shown windows and how many have been painted.
+activated=
+for _ in $(seq 50); do
+  activated=$(awk '$3 == "activate" { print $4, $5; exit }' "$SLOG" 2>/dev/null || true)
+  [ -n "$activated" ] && break
+  sleep 0.1
+done
+[ "$activated" = "shown=1 painted=1" ] ||
+  fail "when the sessions were first asked for, the program's windows were: ${activated:-not asked within 5 s}"
+say "the sessions first asked for with the window shown and painted ($activated)"
 
 shot() { import -window "$WIN" "$SHOTS/$1.png"; }
 xdo() {
@@ -184,17 +190,18 @@ countdown() {
   done
   say "$1: the countdown on the screen"
 }
-# pause_and_resume NAME START_MS: the pause 10 to 24 s after the start's play, with the
-# countdown on the screen, the resume 10 s after it. Sets PAUSE_AT.
+# pause_and_resume NAME SINCE N: the pause 10 to 24 ticks after the Start click made just after
+# SINCE (the first tick comes up to a second after it: 9 to 25 s), the Nth operation since then
+# being the start's play; the countdown on the screen; the resume 10 s after the pause.
 pause_and_resume() {
   local name=$1 since=$2 play_ms pause_ms resume stretch
   play_ms=$(op_at "$3" "$since")
   wait_ops $(($3 + 1)) $((26000 - ($(now_ms) - since))) "$since" ||
     fail "$name: no pause within 26 s of Start: $(ops "$since")"
   pause_ms=$(op_at $(($3 + 1)) "$since")
-  stretch=$((pause_ms - play_ms))
-  ((stretch >= 9000 && stretch <= 24500)) || fail "$name: the pause came $stretch ms after the play"
-  say "$name: pause after $stretch ms of music: $(ops "$since")"
+  stretch=$((pause_ms - since))
+  ((stretch >= 9000 && stretch <= 25300)) || fail "$name: the pause came $stretch ms after Start"
+  say "$name: pause $stretch ms after Start, after $((pause_ms - play_ms)) ms of music: $(ops "$since")"
   countdown "$name"
   wait_ops $(($3 + 2)) 12000 "$since" || fail "$name: no resume within 12 s of the pause: $(ops "$since")"
   resume=$(($(op_at $(($3 + 2)) "$since") - pause_ms))
@@ -214,7 +221,7 @@ sleep 0.3
 # From the top: the position went to 0 before the play.
 shot g1-music
 say "game 1: Start: $(ops "$g1") ($(($(op_at 3 "$g1") - RELEASED)) ms from the click to the play)"
-pause_and_resume "game 1" "$g1" 3
+pause_and_resume g1 "$g1" 3
 sleep 0.3
 s1=$(now_ms)
 click $START_X $START_Y
@@ -284,7 +291,9 @@ help_at=$RELEASED
 flipped=
 while (($(now_ms) < help_at + ANSWER_MS + 1500)); do
   help_part "$WORK/help_now.png"
-  d=$(compare -metric AE "$WORK/help_now.png" "$WORK/help_before.png" null: 2>&1 | awk '{ print int($1) }')
+  # (compare's exit code says whether they differ: the count is what matters here)
+  d=$({ compare -metric AE "$WORK/help_now.png" "$WORK/help_before.png" null: 2>&1 || true; } |
+    awk '{ print int($1) }')
   if ((d > 500)); then
     flipped=$(now_ms)
     break
@@ -300,7 +309,7 @@ sleep 0.3
 # Start with a hung session: "stop" (its pause hangs: nothing more) and "play".
 n=$(ops "$g4" | wc -w)
 ((n >= 2)) || fail "game 4: Start asked $(ops "$g4")"
-pause_and_resume "game 4" "$g4" "$n"
+pause_and_resume g4 "$g4" "$n"
 s4=$(now_ms)
 click $START_X $START_Y
 wait_ops 1 3000 "$s4" || fail "game 4: Stop asked nothing"

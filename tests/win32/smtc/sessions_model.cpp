@@ -306,7 +306,8 @@ std::string command(const std::string& line) {
             return "error: a session needs an id";
         }
         SessionRef s = find(st, id);
-        if (!s) {
+        const bool fresh = !s;
+        if (fresh) {
             s = std::make_shared<Session>();
             s->id = id;
             s->since = unixMs();
@@ -327,9 +328,11 @@ std::string command(const std::string& line) {
                 if (!ok) {
                     return "error: status " + v;
                 }
-                s->positionMs = positionNow(*s, now);
-                s->since = now;
-                s->status = status;
+                if (fresh) {
+                    s->status = status;
+                } else {
+                    setStatus(st, *s, status, positionNow(*s, now));  // logged, as a change
+                }
             } else if (k == "position") {
                 s->positionMs = std::atoll(v.c_str());
                 s->since = now;

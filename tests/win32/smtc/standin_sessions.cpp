@@ -599,6 +599,28 @@ class ManagerFactory final
     }
 };
 
+// "shown=N painted=M": this process's visible top-level windows, and how many of them have
+// been painted (no part left to paint), when the sessions are first asked for.
+std::string windowsOfThisProcess() {
+    struct Count {
+        int shown = 0;
+        int painted = 0;
+    } count;
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) != 0) {
+                auto* c = reinterpret_cast<Count*>(param);
+                ++c->shown;
+                c->painted += GetUpdateRect(hwnd, nullptr, FALSE) == 0 ? 1 : 0;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return "shown=" + std::to_string(count.shown) + " painted=" + std::to_string(count.painted);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) HRESULT WINAPI
@@ -612,7 +634,7 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
         return CLASS_E_CLASSNOTAVAILABLE;
     }
     model::startWatching();
-    model::note("-", "activate");
+    model::note("-", "activate " + windowsOfThisProcess());
     *out = new ManagerFactory;
     return S_OK;
 }

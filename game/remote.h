@@ -29,6 +29,16 @@ inline constexpr std::array<PlayerWord, 7> kPlayerWords{{
 // trimmed); none for any other text.
 std::optional<player::Command> commandFor(std::string_view word);
 
+// The word that names a command: the table read the other way.
+constexpr std::string_view wordFor(player::Command command) {
+    for (const PlayerWord& w : kPlayerWords) {
+        if (w.command == command) {
+            return w.word;
+        }
+    }
+    return {};
+}
+
 class PlayerRemote {
   public:
     // `player` must outlive the remote.

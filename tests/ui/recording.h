@@ -14,31 +14,13 @@
 #include "host.h"
 #include "picture.h"
 #include "player.h"
+#include "remote.h"
 
 namespace seatrush::player {
-inline const char* nameOf(Command c) {
-    switch (c) {
-        case Command::next:
-            return "next";
-        case Command::previous:
-            return "previous";
-        case Command::pause:
-            return "pause";
-        case Command::play:
-            return "play";
-        case Command::stop:
-            return "stop";
-        case Command::volumeUp:
-            return "volumeUp";
-        case Command::volumeDown:
-            return "volumeDown";
-    }
-    return "?";
-}
 
-// Commands by name in the test's messages.
+// Commands by their words in the test's messages.
 inline void PrintTo(Command c, std::ostream* os) {
-    *os << nameOf(c);
+    *os << wordFor(c);
 }
 
 }  // namespace seatrush::player
@@ -144,7 +126,7 @@ class RecordingPlayer final : public player::Player {
     explicit RecordingPlayer(RecordingHost& host) : host_(host) {}
     void perform(Command command) override {
         commands.push_back(command);
-        host_.note(std::string("perform ") + player::nameOf(command));
+        host_.note("perform " + std::string(wordFor(command)));
     }
     void gameBegins() override { host_.note("gameBegins"); }
     void gameEnds() override { host_.note("gameEnds"); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "player.h"
+#include "remote.h"
 #include "sessions_client.h"
 #include "standin_client.h"
 #include "winproc.h"
@@ -283,26 +284,6 @@ const WordCase kWords[] = {
      -1},
 };
 
-const char* nameOf(Command c) {
-    switch (c) {
-        case Command::next:
-            return "next";
-        case Command::previous:
-            return "prev";
-        case Command::pause:
-            return "pause";
-        case Command::play:
-            return "play";
-        case Command::stop:
-            return "stop";
-        case Command::volumeUp:
-            return "volup";
-        case Command::volumeDown:
-            return "voldown";
-    }
-    return "?";
-}
-
 class Words : public Sessions, public ::testing::WithParamInterface<WordCase> {};
 
 TEST_P(Words, EachWordKeepsItsPromiseWithinItsBound) {
@@ -315,8 +296,8 @@ TEST_P(Words, EachWordKeepsItsPromiseWithinItsBound) {
     EXPECT_LE(startMs, kStartMs + kSlackMs) << "the start";
     for (const Command w : c.words) {
         const long long ms = timed([&] { player->perform(w); });
-        figures += std::string(", ") + nameOf(w) + " " + std::to_string(ms) + " ms";
-        EXPECT_LE(ms, kWordMs + kSlackMs) << nameOf(w);
+        figures += std::string(", ") + std::string(wordFor(w)) + " " + std::to_string(ms) + " ms";
+        EXPECT_LE(ms, kWordMs + kSlackMs) << wordFor(w);
         std::this_thread::sleep_for(20ms);
     }
     std::this_thread::sleep_for(50ms);
@@ -377,8 +358,8 @@ TEST_P(Hung, AWordCostsItsBoundOnceAndTheNextWordStillCounts) {
     EXPECT_LE(startMs, kStartMs + kSlackMs);
     for (const Command w : c.words) {
         const long long ms = timed([&] { player->perform(w); });
-        figures += std::string(", ") + nameOf(w) + " " + std::to_string(ms) + " ms";
-        EXPECT_LE(ms, kWordMs + kSlackMs) << nameOf(w) << ": one bound at most";
+        figures += std::string(", ") + std::string(wordFor(w)) + " " + std::to_string(ms) + " ms";
+        EXPECT_LE(ms, kWordMs + kSlackMs) << wordFor(w) << ": one bound at most";
     }
     const std::string asked = joined(ss::operationsOf(sessions_.log(), "music"));
 
@@ -413,7 +394,7 @@ TEST_F(Sessions, ASessionThatClosesMidGameCostsNothingAndTheNextGameChoosesAfres
     std::string figures;
     for (const Command w : {Command::pause, Command::pause, Command::stop}) {
         const long long ms = timed([&] { player->perform(w); });
-        figures += std::string(nameOf(w)) + " " + std::to_string(ms) + " ms ";
+        figures += std::string(wordFor(w)) + " " + std::to_string(ms) + " ms ";
         worst = std::max(worst, ms);
     }
     player->gameEnds();

@@ -25,6 +25,7 @@ namespace {
 
 using seatrush::player::Command;
 using seatrush::player::Player;
+using seatrush::wordFor;
 using namespace std::chrono_literals;
 namespace ss = standin_sessions;
 using Strings = std::vector<std::string>;

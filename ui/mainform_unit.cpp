@@ -199,6 +199,16 @@ void TForm1::keyPressed(Key key) {
 
 void TForm1::setRoomView(bool on) {
     roomView_ = on;
+    if (on && roomStart_.empty()) {
+        const skin::Picture& background = WndActImage1->Picture();
+        const Point origin = WndActImage1->boundsRect().topLeft();
+        const auto cut = [&](const TglGraphicButton& button) {
+            return cutFromBackground(button.GlyphPassive(), background,
+                                     button.boundsRect().topLeft() - origin);
+        };
+        roomStart_ = cut(*btn_start);
+        roomStop_ = cut(*btn_stop);
+    }
     // A press under way on a control ends here: the view covers it.
     releaseCapture();
     host().setFullScreen(on);
@@ -230,8 +240,7 @@ void TForm1::paint(Canvas& canvas, const Rect& area) const {
 }
 
 void TForm1::paintView(Canvas& canvas, const Rect& area) const {
-    const RoomArt art{&WndActImage1->Picture(), &btn_start->GlyphPassive(),
-                      &btn_stop->GlyphPassive()};
+    const RoomArt art{&WndActImage1->Picture(), &roomStart_, &roomStop_};
     paintRoomView(canvas, host(), area, roomLayout(clientRect().size()), roomState(), art);
 }
 

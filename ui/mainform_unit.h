@@ -100,6 +100,9 @@ class TForm1 final : public TForm {
     PlayerRemote remote_;
     GameController game_;
     bool roomView_ = false;
+    // The Start and Stop pictures as the room view draws them, made when it first shows.
+    skin::Picture roomStart_;
+    skin::Picture roomStop_;
 };
 
 }  // namespace seatrush::ui

@@ -165,6 +165,30 @@ int digitFigureHeight(const RoomLayout& layout) {
     return static_cast<int>(layout.digit.fallbackHeight * kCountdownFigureShare);
 }
 
+skin::Picture cutFromBackground(const skin::Picture& button, const skin::Picture& background,
+                                Point at) {
+    skin::Picture cut = button;
+    if (button.empty()) {
+        return cut;
+    }
+    const std::uint32_t key = button.keyColour();
+    for (int y = 0; y < button.height; ++y) {
+        const int by = at.y + y;
+        if (by < 0 || by >= background.height) {
+            continue;
+        }
+        for (int x = 0; x < button.width; ++x) {
+            const int bx = at.x + x;
+            if (bx >= 0 && bx < background.width &&
+                button.pixel(x, y) == background.pixel(bx, by)) {
+                cut.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(button.width) +
+                           static_cast<std::size_t>(x)] = key;
+            }
+        }
+    }
+    return cut;
+}
+
 void paintRoomView(Canvas& canvas, WindowHost& host, const Rect& area, const RoomLayout& layout,
                    const RoomState& state, const RoomArt& art) {
     canvas.setClip(area);

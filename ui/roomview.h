@@ -73,6 +73,13 @@ struct RoomArt {
     const skin::Picture* stop = nullptr;
 };
 
+// A button's picture for the view: the pixels it shares with the background at its place in
+// the window (at, in the background's pixels) become its key colour. The stored button carries
+// the patch of background behind it, which over the stretched background would show as a
+// rectangle of another part of the art; cut out, only the button and its shadow are drawn.
+skin::Picture cutFromBackground(const skin::Picture& button, const skin::Picture& background,
+                                Point at);
+
 // Draws the view's part within area (screen coordinates of the full-screen window).
 void paintRoomView(Canvas& canvas, WindowHost& host, const Rect& area, const RoomLayout& layout,
                    const RoomState& state, const RoomArt& art);

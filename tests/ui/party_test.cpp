@@ -383,6 +383,23 @@ Seen look(Window& w) {
     return seen;
 }
 
+// The button drawn on the calm face: the glyph without the patch of background around it (the
+// real skin's corners are background), its middle the glyph's own.
+void expectButtonCutOut(const Drawn& drawn, const skin::Picture& glyph) {
+    ASSERT_NE(drawn.image, nullptr);
+    const skin::Picture& p = *drawn.image;
+    ASSERT_EQ(p.width, glyph.width);
+    ASSERT_EQ(p.height, glyph.height);
+    EXPECT_TRUE(drawn.leaveOutKey);
+    const std::uint32_t key = p.keyColour();
+    EXPECT_EQ(key, glyph.keyColour());
+    for (const Point corner : {Point{0, 0}, Point{p.width - 1, 0}, Point{2, 2}}) {
+        EXPECT_NE(glyph.pixel(corner.x, corner.y), key) << "a corner already left out";
+        EXPECT_EQ(p.pixel(corner.x, corner.y), key) << "background kept at " << str(corner);
+    }
+    EXPECT_EQ(p.pixel(p.width / 2, p.height / 2), glyph.pixel(glyph.width / 2, glyph.height / 2));
+}
+
 TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     Window w{{1280, 800}};
     w.host.measure = faceMeasure;
@@ -397,7 +414,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     ASSERT_GE(scaled.size(), 2u);
     EXPECT_EQ(scaled[0].image, &w.form->WndActImage1->Picture());
     EXPECT_EQ(scaled[0].clipRect, coverRect({550, 309}, {1280, 800}));
-    EXPECT_EQ(scaled[1].image, &w.form->btn_start->GlyphPassive());
+    expectButtonCutOut(scaled[1], w.form->btn_start->GlyphPassive());
     auto saysIt = [&](std::string_view what) {
         const auto texts = w.host.canvas.of(Drawn::Kind::text);
         return std::any_of(texts.begin(), texts.end(),
@@ -416,7 +433,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_EQ(s.face, RoomFace::calm);
     EXPECT_TRUE(saysIt("The music is playing"));
     EXPECT_TRUE(saysIt("Page Up or Space: stop"));
-    EXPECT_EQ(w.host.canvas.of(Drawn::Kind::scaled)[1].image, &w.form->btn_stop->GlyphPassive());
+    expectButtonCutOut(w.host.canvas.of(Drawn::Kind::scaled)[1], w.form->btn_stop->GlyphPassive());
 
     w.ticks(10);
     s = look(w);
@@ -447,6 +464,19 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::scaled).empty());
     w.click(kStartButton);
     EXPECT_EQ(w.form->game().phase(), idle) << "the mouse reaches Stop again";
+}
+
+// Only the pixels equal to the background under the button go; a button reaching past the
+// background keeps what lies outside it.
+TEST(RoomView, AButtonIsCutFromTheBackgroundWhereTheirPixelsAgree) {
+    constexpr std::uint32_t k = 0xFF00FF00, b = 0xFF111111, o = 0xFF222222, g = 0xFF333333;
+    const skin::Picture background{3, 2, {b, b, o, b, b, b}};
+    // 3 x 3 at (1, 0): its right column and bottom row lie outside the background.
+    const skin::Picture button{3, 3, {b, g, b, b, b, g, k, b, b}};
+    const skin::Picture cut = cutFromBackground(button, background, {1, 0});
+    EXPECT_EQ(cut.pixels, (std::vector<std::uint32_t>{k, g, b, k, k, g, k, b, b}));
+    EXPECT_EQ(cutFromBackground(button, skin::Picture{}, {0, 0}), button);
+    EXPECT_TRUE(cutFromBackground(skin::Picture{}, background, {0, 0}).empty());
 }
 
 // On any screen, upright and small ones too, every line of every face lies inside the screen.

@@ -32,11 +32,12 @@ MprisPlayer::~MprisPlayer() {
 void MprisPlayer::gameBegins() {
     intent_.gameBegins();
     held_.clear();  // each game chooses afresh
-    startEnds_ = Clock::now() + bounds_.start;
+    start_.gameBegins(Clock::now(), bounds_.start);
 }
 
 void MprisPlayer::gameEnds() {
     intent_.gameEnds();
+    start_.gameEnds();
     held_.clear();
 }
 
@@ -44,10 +45,7 @@ void MprisPlayer::perform(Command command) {
     // The game's intent turns whether or not a player hears the word.
     intent_.follow(command);
     const Clock::time_point now = Clock::now();
-    Clock::time_point wordEnds = now + bounds_.command;
-    if (intent_.inGame() && now < startEnds_) {
-        wordEnds = std::min(wordEnds, startEnds_);
-    }
+    const Clock::time_point wordEnds = start_.commandEnds(now, bounds_.command);
     const QString owner = lookUp(now, wordEnds);
     if (owner.isEmpty() || Clock::now() >= wordEnds) {
         return;

@@ -18,6 +18,7 @@
 #include "intent.h"
 #include "name_watcher.h"
 #include "player.h"
+#include "start_bound.h"
 
 namespace seatrush::player::mpris {
 
@@ -52,7 +53,7 @@ class MprisPlayer final : public Player {
     bool waitedForBus_ = false;
     MusicIntent intent_;
     QString held_;  // within a game: its player, by unique name, once chosen
-    Clock::time_point startEnds_{};
+    StartBound start_;
 };
 
 }  // namespace seatrush::player::mpris

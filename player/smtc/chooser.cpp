@@ -1,35 +1,23 @@
 #include "chooser.h"
 
-#include <algorithm>
-
 namespace seatrush::player::smtc {
 
 void ChoosingPlayer::gameBegins() {
     intent_.gameBegins();
-    inGame_ = true;
     held_.reset();  // each game chooses afresh, at its first word
-    startEnds_ = timing_.now() + bounds_.start;
-    startWordsLeft_ = 2;
+    start_.gameBegins(timing_.now(), bounds_.start);
 }
 
 void ChoosingPlayer::gameEnds() {
     intent_.gameEnds();
-    inGame_ = false;
-    startWordsLeft_ = 0;
+    start_.gameEnds();
     held_.reset();
     sessions_.release();
 }
 
 void ChoosingPlayer::perform(Command command) {
     intent_.follow(command);  // the game's intent turns whether or not anything hears it
-    const Clock::time_point now = timing_.now();
-    Clock::time_point ends = now + bounds_.command;
-    // Only the start's "stop" and "play" share its bound: a Stop clicked soon after Start is
-    // a word of its own and gets a whole word's time to halt the music.
-    if (inGame_ && startWordsLeft_ > 0) {
-        --startWordsLeft_;
-        ends = std::min(ends, startEnds_);
-    }
+    const Clock::time_point ends = start_.commandEnds(timing_.now(), bounds_.command);
     bool windowUnanswered = false;
     if (chooseAgain()) {
         const WinampAnswer winamp = winamp_.ask();
@@ -37,7 +25,7 @@ void ChoosingPlayer::perform(Command command) {
         held_ = choose(winamp, ends);
     }
     const Choice music = *held_;
-    if (!inGame_) {
+    if (!intent_.inGame()) {
         held_.reset();
     }
     switch (music.kind) {

@@ -9,6 +9,7 @@
 #include "intent.h"
 #include "player.h"
 #include "session.h"
+#include "start_bound.h"
 
 namespace seatrush::player::smtc {
 
@@ -49,9 +50,7 @@ class ChoosingPlayer final : public Player {
     Timing& timing_;
     const Bounds bounds_;
     MusicIntent intent_;
-    bool inGame_ = false;
-    Clock::time_point startEnds_{};
-    int startWordsLeft_ = 0;  // the start's two words share its bound; later ones have their own
+    StartBound start_;
     std::optional<Choice> held_;  // within a game, once its first word has chosen
 };
 

@@ -152,17 +152,20 @@ TEST_F(Chooser, AStartsTwoWordsShareItsBoundTheChoiceIncluded) {
     const Bounds b;
     sessions.present = {{Status::playing, true}};
     sessions.chooseTakes = 250ms;  // slow sessions: the choice and each word take long
-    sessions.takes = 380ms;
+    sessions.takes = 300ms;
     start();
     ASSERT_EQ(sessions.words.size(), 2u);
     // "stop" has its word, the choice included: it ends 400 ms after it began.
     EXPECT_EQ(sessions.words[0].given, b.command);
-    // "play" began 630 ms into the start and gets what is left of its 900 ms, not a word.
-    EXPECT_EQ(sessions.words[1].given, b.start - 630ms);
-    // A later word has a whole word again.
+    // "play" began 550 ms into the start and gets what is left of its 900 ms, not a word.
+    EXPECT_EQ(sessions.words[1].given, b.start - 550ms);
+    // A later word has a whole word again, also one that comes 850 ms into the start, while
+    // its bound runs: a Stop clicked just after Start.
+    word(Command::stop);
+    EXPECT_EQ(sessions.words[2].given, b.command);
     timing.sleep(10s);
     word(Command::pause);
-    EXPECT_EQ(sessions.words[2].given, b.command);
+    EXPECT_EQ(sessions.words[3].given, b.command);
 }
 
 }  // namespace

@@ -142,24 +142,8 @@ done
 say "the sessions first asked for with the window shown and painted ($activated)"
 
 shot() { import -window "$WIN" "$SHOTS/$1.png"; }
-xdo() {
-  xdotool "$@"
-  sleep 0.02
-}
-# A second press at the same place within the double-click time (500 ms in Wine) would be a
-# double-click, which the game takes as one click: a person clicking twice waits longer.
-LAST_CLICK= RELEASED=0
-click() {
-  if [ "$LAST_CLICK" = "$1,$2" ]; then
-    local wait_ms=$((RELEASED + 600 - $(now_ms)))
-    ((wait_ms <= 0)) || sleep "$(printf '0.%03d' "$wait_ms")"
-  fi
-  xdo mousemove $((WX + $1)) $((WY + $2))
-  xdo mousedown 1
-  xdotool mouseup 1
-  RELEASED=$(now_ms) LAST_CLICK="$1,$2"
-  sleep 0.02
-}
+# shellcheck source=tests/win32/clicks.sh
+source "$(dirname "$0")/../clicks.sh"
 crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
 txt() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- 2>/dev/null |

@@ -121,4 +121,24 @@ Picture largerPicture(std::string_view name, int scale) {
     }
 }
 
+Picture largerPictureOf(std::string_view name, const Picture& picture, int scale) {
+    const bool whole = name == "background" || name == "instructions";
+    const Bytes stored = storedPicture(std::string(name) + (whole ? ".picture" : ".glyph"));
+    if (stored.empty() || picture.empty()) {
+        return {};
+    }
+    try {
+        if ((whole ? readPictureData(stored) : readGlyphData(stored)) != picture) {
+            return {};
+        }
+        Picture larger = largerPicture(name, scale);
+        if (larger.width == scale * picture.width && larger.height == scale * picture.height) {
+            return larger;
+        }
+    } catch (const PictureError&) {
+        // a copy that does not read is as good as none
+    }
+    return {};
+}
+
 }  // namespace seatrush::skin

@@ -92,5 +92,9 @@ std::vector<NamedPicture> namedPictures(const Skin& skin);
 // program carries none. A pushed glyph is its passive one. Throws PictureError for a stored
 // copy that does not read.
 Picture largerPicture(std::string_view name, int scale);
+// The same for a picture the caller holds: only when it is the program's own picture of that
+// name (a skin read from elsewhere keeps its own pixels) and the copy is exactly `scale` times
+// its size; empty otherwise, also for a copy that does not read.
+Picture largerPictureOf(std::string_view name, const Picture& picture, int scale);
 
 }  // namespace seatrush::skin

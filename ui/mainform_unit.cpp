@@ -1,5 +1,6 @@
 #include "mainform_unit.h"
 
+#include <string_view>
 #include <utility>
 
 #ifndef SEATRUSH_CREDIT_URL
@@ -197,17 +198,32 @@ void TForm1::keyPressed(Key key) {
     }
 }
 
+void TForm1::makeRoomArt() {
+    // Stretched over a whole screen the 1x pictures blur: the 2x ones are used where the
+    // program carries them for these very pictures, else the window's own.
+    const skin::Picture& base = WndActImage1->Picture();
+    skin::Picture background = skin::largerPictureOf("background", base, 2);
+    const bool sharp = !background.empty();
+    const Point origin = WndActImage1->boundsRect().topLeft();
+    const auto cut = [&](std::string_view name, const TglGraphicButton& button) {
+        const Point at = button.boundsRect().topLeft() - origin;
+        skin::Picture glyph =
+            sharp ? skin::largerPictureOf(name, button.GlyphPassive(), 2) : skin::Picture{};
+        if (glyph.empty()) {
+            // The window's own button over the window's own background.
+            return cutFromBackground(button.GlyphPassive(), base, at);
+        }
+        return cutFromBackground(glyph, background, {2 * at.x, 2 * at.y});
+    };
+    roomStart_ = cut("start_passive", *btn_start);
+    roomStop_ = cut("stop_passive", *btn_stop);
+    roomBackground_ = sharp ? std::move(background) : base;
+}
+
 void TForm1::setRoomView(bool on) {
     roomView_ = on;
-    if (on && roomStart_.empty()) {
-        const skin::Picture& background = WndActImage1->Picture();
-        const Point origin = WndActImage1->boundsRect().topLeft();
-        const auto cut = [&](const TglGraphicButton& button) {
-            return cutFromBackground(button.GlyphPassive(), background,
-                                     button.boundsRect().topLeft() - origin);
-        };
-        roomStart_ = cut(*btn_start);
-        roomStop_ = cut(*btn_stop);
+    if (on && roomBackground_.empty()) {
+        makeRoomArt();
     }
     // A press under way on a control ends here: the view covers it.
     releaseCapture();
@@ -240,7 +256,7 @@ void TForm1::paint(Canvas& canvas, const Rect& area) const {
 }
 
 void TForm1::paintView(Canvas& canvas, const Rect& area) const {
-    const RoomArt art{&WndActImage1->Picture(), &roomStart_, &roomStop_};
+    const RoomArt art{&roomBackground_, &roomStart_, &roomStop_};
     paintRoomView(canvas, host(), area, roomLayout(clientRect().size()), roomState(), art);
 }
 

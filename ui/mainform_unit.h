@@ -93,6 +93,7 @@ class TForm1 final : public TForm {
     class Effects;
 
     void setRoomView(bool on);
+    void makeRoomArt();
 
     std::unique_ptr<TTimer> timer_;
     std::unique_ptr<Effects> effects_;
@@ -100,7 +101,9 @@ class TForm1 final : public TForm {
     PlayerRemote remote_;
     GameController game_;
     bool roomView_ = false;
-    // The Start and Stop pictures as the room view draws them, made when it first shows.
+    // The pictures the room view stretches over a screen, made when it first shows: the 2x
+    // set where the program carries it, the Start and Stop buttons cut from the background.
+    skin::Picture roomBackground_;
     skin::Picture roomStart_;
     skin::Picture roomStop_;
 };

@@ -126,6 +126,7 @@ class SkinTest : public QObject {
     void pushedIsPassive();
     void folderCopyReadsTheSame();
     void unknownNameIsNotEmbedded();
+    void largerCopyOnlyOfTheProgramsOwnPicture();
     void countdownFontIsTheCommittedFile();
     void refused_data();
     void refused();
@@ -272,6 +273,25 @@ void SkinTest::unknownNameIsNotEmbedded() {
                              "start_active.picture", "background.picture "}) {
         QVERIFY2(storedPicture(name).empty(), name);
     }
+}
+
+// A 2x copy is handed out for the program's own picture of that name only: not for a picture
+// of its own pixels (one changed), not under another picture's name.
+void SkinTest::largerCopyOnlyOfTheProgramsOwnPicture() {
+    using seatrush::skin::largerPicture;
+    using seatrush::skin::largerPictureOf;
+    const Picture background = largerPictureOf("background", skin_.background, 2);
+    QCOMPARE(background.width, 2 * skin_.background.width);
+    QVERIFY(background == largerPicture("background", 2));
+    QVERIFY(largerPictureOf("stop_passive", skin_.stop.passive, 2) ==
+            largerPicture("stop_passive", 2));
+
+    Picture changed = skin_.background;
+    changed.pixels[changed.pixels.size() / 2] ^= 0x00FFFFFF;
+    QVERIFY(largerPictureOf("background", changed, 2).empty());
+    QVERIFY(largerPictureOf("start_passive", skin_.stop.passive, 2).empty());
+    QVERIFY(largerPictureOf("background", skin_.background, 3).empty());
+    QVERIFY(largerPictureOf("background", Picture{}, 2).empty());
 }
 
 void SkinTest::countdownFontIsTheCommittedFile() {

@@ -383,9 +383,10 @@ Seen look(Window& w) {
     return seen;
 }
 
-// The button drawn on the calm face: the glyph without the patch of background around it (the
-// real skin's corners are background), its middle the glyph's own.
-void expectButtonCutOut(const Drawn& drawn, const skin::Picture& glyph) {
+// The button drawn on the calm face: its 2x glyph (stored under name) without the patch of
+// background around it (the real skin's corners are background), its middle the glyph's own.
+void expectButtonCutOut(const Drawn& drawn, std::string_view name) {
+    const skin::Picture glyph = skin::largerPicture(name, 2);
     ASSERT_NE(drawn.image, nullptr);
     const skin::Picture& p = *drawn.image;
     ASSERT_EQ(p.width, glyph.width);
@@ -412,9 +413,11 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     // The window's art, stretched over the whole screen, and the Start button's.
     const auto scaled = w.host.canvas.of(Drawn::Kind::scaled);
     ASSERT_GE(scaled.size(), 2u);
-    EXPECT_EQ(scaled[0].image, &w.form->WndActImage1->Picture());
-    EXPECT_EQ(scaled[0].clipRect, coverRect({550, 309}, {1280, 800}));
-    expectButtonCutOut(scaled[1], w.form->btn_start->GlyphPassive());
+    // Stretched over a screen, the 2x pictures: the background as the program carries it.
+    ASSERT_NE(scaled[0].image, nullptr);
+    EXPECT_EQ(*scaled[0].image, skin::largerPicture("background", 2));
+    EXPECT_EQ(scaled[0].clipRect, coverRect({1100, 618}, {1280, 800}));
+    expectButtonCutOut(scaled[1], "start_passive");
     auto saysIt = [&](std::string_view what) {
         const auto texts = w.host.canvas.of(Drawn::Kind::text);
         return std::any_of(texts.begin(), texts.end(),
@@ -433,7 +436,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_EQ(s.face, RoomFace::calm);
     EXPECT_TRUE(saysIt("The music is playing"));
     EXPECT_TRUE(saysIt("Page Up or Space: stop"));
-    expectButtonCutOut(w.host.canvas.of(Drawn::Kind::scaled)[1], w.form->btn_stop->GlyphPassive());
+    expectButtonCutOut(w.host.canvas.of(Drawn::Kind::scaled)[1], "stop_passive");
 
     w.ticks(10);
     s = look(w);
@@ -477,6 +480,30 @@ TEST(RoomView, AButtonIsCutFromTheBackgroundWhereTheirPixelsAgree) {
     EXPECT_EQ(cut.pixels, (std::vector<std::uint32_t>{k, g, b, k, k, g, k, b, b}));
     EXPECT_EQ(cutFromBackground(button, skin::Picture{}, {0, 0}), button);
     EXPECT_TRUE(cutFromBackground(skin::Picture{}, background, {0, 0}).empty());
+}
+
+// A skin of its own (here the background with one pixel changed) has no 2x copy: its own
+// pictures are stretched, the buttons cut from its own background.
+TEST(RoomView, ASkinOfItsOwnIsStretchedFromItsOwnPictures) {
+    skin::Skin own = Window::skin();
+    own.background.pixels[own.background.pixels.size() / 2] ^= 0x00FFFFFF;
+    RecordingHost host;
+    RecordingPlayer player{host};
+    Draws draws;
+    TForm1 form(host, own, player, &draws, CreditLink{"https://seatrush.example/x", "x"});
+    host.form = &form;
+    host.onFullScreen = [&](bool on) { form.resized(on ? Size{1280, 800} : Size{550, 307}); };
+    form.keyDown(Key::f11, false);
+    form.keyUp(Key::f11);
+    host.canvas.drawn.clear();
+    form.paint(host.canvas, form.clientRect());
+    const auto scaled = host.canvas.of(Drawn::Kind::scaled);
+    ASSERT_GE(scaled.size(), 2u);
+    ASSERT_NE(scaled[0].image, nullptr);
+    EXPECT_EQ(*scaled[0].image, own.background);
+    ASSERT_NE(scaled[1].image, nullptr);
+    EXPECT_EQ(scaled[1].image->width, own.start.passive.width);
+    EXPECT_EQ(scaled[1].image->pixel(0, 0), own.start.passive.keyColour()) << "background kept";
 }
 
 // On any screen, upright and small ones too, every line of every face lies inside the screen.

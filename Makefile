@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   ?= $(BUILD)-fuzz
 
-.PHONY: all deps configure build run test package windows bench soak skin fuzz format clean
+.PHONY: all deps configure build run test package windows screenshots bench soak skin fuzz format clean
 
 all: build
 
@@ -50,6 +50,23 @@ windows:
 	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --target seatrush -j $(JOBS)
 	@echo "The Windows program: $(WINDOWS_BUILD)/app/seatrush.exe"
+
+# The README's pictures in docs/, taken from the real programs: the Linux one on a private X
+# server beside a real player, the Windows one under Wine (in the tests' prefix) at 200 %.
+MINGW_BUILD ?= $(BUILD)/mingw
+screenshots:
+	scripts/install-deps test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target seatrush shotwatch -j $(JOBS)
+	cmake -S . -B $(MINGW_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DSEATRUSH_COMPANY="Seatrush developers" $(CMAKE_FLAGS)
+	cmake --build $(MINGW_BUILD) --target seatrush win32_standin -j $(JOBS)
+	WINEPREFIX=$(abspath $(BUILD))/wineprefix bash tests/win32/win32.sh down
+	WINEPREFIX=$(abspath $(BUILD))/wineprefix bash tests/win32/win32.sh up
+	WINEPREFIX=$(abspath $(BUILD))/wineprefix tools/screenshots/take docs $(BUILD)/app/seatrush \
+	  $(BUILD)/tools/screenshots/shotwatch $(MINGW_BUILD)/app/seatrush.exe \
+	  $(MINGW_BUILD)/tests/win32/standin.exe; \
+	  status=$$?; WINEPREFIX=$(abspath $(BUILD))/wineprefix bash tests/win32/win32.sh down; exit $$status
 
 # Redraws every window picture (1x, and 2x into assets/2x) and the icon (also at 48, 128 and
 # 256 px into assets/icons) into assets/, and the

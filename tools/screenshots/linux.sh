@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The Linux program's pictures: on a private 1920 x 1080 Xvfb with openbox, beside the real
+# player on the private bus that tests/support/with-audacious gives it, driven by xdotool's keys
+# as a host with a presentation remote drives it.
+#   linux.sh OUT_DIR SEATRUSH SHOTWATCH
+# A countdown picture is the first digit the game shows, found by looking more often than the
+# digits change, so that each run takes the same digit.
+set -euo pipefail
+OUT=$1 GAME=$2 WATCH=$3
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d /tmp/seatrush-shots.XXXXXX)
+# shellcheck source=common.sh
+. "$HERE/common.sh"
+SW=1920 SH=1080
+# The room view is shown at a README's width.
+ROOM_SIZE=800x450
+# Where the window shows its countdown digit (window coordinates); the hold's sign is beside it.
+COUNTDOWN_AREA=34x38+112+144
+
+XVFB_PID='' WM_PID='' GAME_PID=''
+cleanup() {
+  set +e
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+window_shot() { "$WATCH" now "$WIN" "$1"; }
+room_shot() { "$WATCH" now 0 "$1"; }
+countdown_of() { convert "$1" -crop "$COUNTDOWN_AREA" +repage "$2"; }
+# first_digit MODE WINDOW FILE: waits for the countdown and keeps its first look in FILE;
+# fails (1) when a digit may have gone unseen before it.
+first_digit() {
+  local code=0
+  "$WATCH" "$1" "$2" "$3" >"$WORK/gap" || code=$?
+  case $code in
+    0) return 0 ;;
+    3) say "looked only $(cat "$WORK/gap") ms after the last look: the digit may not be the first"
+       return 1 ;;
+    *) fail "no countdown within 30 s of the start" ;;
+  esac
+}
+
+start_x $SW $SH
+start_wm
+"$GAME" >"$WORK/game.out" 2>&1 &
+GAME_PID=$!
+find_window
+PLACE="620,165 550x307"
+wait_geometry "$PLACE" 5000 || fail "the window is at $(geometry), not $PLACE"
+sleep 0.5 # its first paint, and the focus openbox gives it
+window_shot "$WORK/idle.png"
+countdown_of "$WORK/idle.png" "$WORK/idle-area.png"
+keep window "$WORK/idle.png"
+
+# The window's countdown and the hold on that same digit: a game per try, Space ends it.
+for try in 1 2 3; do
+  key Next
+  if first_digit countdown "$WIN" "$WORK/countdown.png"; then
+    key h
+    sleep 0.3
+    window_shot "$WORK/held.png"
+    countdown_of "$WORK/countdown.png" "$WORK/a.png"
+    countdown_of "$WORK/held.png" "$WORK/b.png"
+    if [ "$(differing "$WORK/a.png" "$WORK/b.png" 1%)" = 0 ]; then
+      keep countdown "$WORK/countdown.png"
+      keep held "$WORK/held.png"
+      key space
+      break
+    fi
+    say "the hold came after the digit changed"
+  fi
+  key space
+  sleep 0.5
+  [ "$try" -lt 3 ] || fail "no held first digit in three games"
+done
+
+# The room view: while the music plays, then at its first digit.
+for try in 1 2 3; do
+  sleep 0.5
+  key Next
+  key F11
+  wait_geometry "0,0 ${SW}x$SH" 3000 || fail "after F11 the window is at $(geometry)"
+  sleep 0.5
+  room_shot "$WORK/room-playing.png"
+  if first_digit digit 0 "$WORK/room-countdown.png"; then
+    keep room-playing "$WORK/room-playing.png" $ROOM_SIZE
+    keep room-countdown "$WORK/room-countdown.png" $ROOM_SIZE
+    key Escape
+    key space
+    break
+  fi
+  key Escape
+  key space
+  [ "$try" -lt 3 ] || fail "no first room view digit in three games"
+done
+wait_geometry "$PLACE" 3000 || fail "after Escape the window is at $(geometry), not $PLACE"
+
+# The cross ends the program.
+xdotool mousemove $((620 + 524)) $((165 + 287)) sleep 0.02 click 1
+for _ in $(seq 50); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+code=0
+wait "$GAME_PID" || code=$?
+GAME_PID=
+[ "$code" = 0 ] || fail "the program ended with $code after the cross"
+say "the Linux program's pictures are in $OUT"

@@ -645,6 +645,8 @@ class TestEndToEnd : public QObject {
     void withoutWindowManagerOrPlayer();
     // A game run from the keys, as with a presentation remote: start, the hold, the room view.
     void partyWithKeysAndRoomView();
+    // The keys go to another window that took the focus; one click on ours brings them back.
+    void focusTakenBackByClick();
 };
 
 #define E2E_CHECK(cond, message)                 \
@@ -1129,6 +1131,91 @@ void TestEndToEnd::partyWithKeysAndRoomView() {
     E2E_CHECK(waitForButton(game, QStringLiteral("Start"), &detail),
               QStringLiteral("Start does not show after Page Up: ") + detail);
     game.windowShot(QStringLiteral("party-back.png"));
+
+    E2E_CHECK(x.click(game.screenPoint(kCloseSpot)), "xdotool could not click close");
+    const std::optional<int> code = game.waitForExit(5000);
+    E2E_CHECK(code.has_value() && *code == 0, "the game did not end with exit code 0");
+}
+
+void TestEndToEnd::focusTakenBackByClick() {
+    name_ = QStringLiteral("focus");
+    PrivateBus bus;
+    QVERIFY2(bus.ok(), qPrintable(bus.error()));
+    XSession x;
+    QVERIFY2(x.start(bus.environment(), true), qPrintable(x.error()));
+    x_ = &x;
+    Game game(x);
+    E2E_CHECK(game.start(), game.error());
+    game_ = &game;
+    QImage idle;
+    {
+        const QString atStart = windowAtStart(game, QStringLiteral("focus-idle.png"), &idle);
+        E2E_CHECK(atStart.isEmpty(), atStart);
+    }
+    QString detail;
+    const auto focused = [&] {
+        return x.tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).out.trimmed();
+    };
+    // Our window's id as xdotool's search gives it, the one openbox focuses.
+    const QStringList ours = game.visibleWindows();
+    E2E_CHECK(ours.size() == 1, "the game does not show exactly one window");
+    {
+        QDeadlineTimer deadline(3000);
+        while (focused() != ours.first() && !deadline.hasExpired()) {
+            settle(50);
+        }
+    }
+    E2E_CHECK(focused() == ours.first(), QStringLiteral("the game's window %1 does not have the "
+                                                        "focus when it opens (%2 has)")
+                                             .arg(ours.first(), focused()));
+
+    // Another program's window opens, away from ours, and openbox gives it the focus.
+    ChildProcess other;
+    E2E_CHECK(other.start(QStringLiteral("xmessage"),
+                          {QStringLiteral("-geometry"), QStringLiteral("300x100+40+700"),
+                           QStringLiteral("another window")},
+                          x.environment()),
+              "xmessage did not start");
+    QString otherWindow;
+    {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            // xmessage names no pid on its window; its class is its own.
+            const Output r = x.tool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--class"), QStringLiteral("^Xmessage$")});
+            const QStringList ids = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!ids.isEmpty() && focused() == ids.first()) {
+                otherWindow = ids.first();
+                break;
+            }
+            settle(50);
+        }
+    }
+    E2E_CHECK(!otherWindow.isEmpty(),
+              QStringLiteral("the other window did not take the focus (%1 has it)").arg(focused()));
+
+    // Page Down now goes to that window: the game does not start.
+    E2E_CHECK(x.key(QStringLiteral("Next")), "xdotool could not press Page Down");
+    settle(1000);
+    E2E_CHECK(
+        buttonShown(game.windowShot(), &detail) == QLatin1String("Start"),
+        QStringLiteral("the game took Page Down while another window had the focus: ") + detail);
+
+    // One click on the window's plain background, then Page Down starts the game.
+    E2E_CHECK(x.click(game.screenPoint(kBackgroundSpot)), "xdotool could not click the window");
+    settle(300);
+    note(QStringLiteral("after the click the focus is on %1 (the game's window is %2)")
+             .arg(focused(), ours.first()));
+    E2E_CHECK(x.key(QStringLiteral("Next")), "xdotool could not press Page Down");
+    E2E_CHECK(waitForButton(game, QStringLiteral("Stop"), &detail),
+              QStringLiteral("Page Down after one click on the window did not start the game: ") +
+                  detail);
+    E2E_CHECK(game.geometry() == QRect(620, 165, 550, 307),
+              "the click on the background moved the window");
+    E2E_CHECK(x.key(QStringLiteral("space")), "xdotool could not press Space");
+    E2E_CHECK(waitForButton(game, QStringLiteral("Start"), &detail),
+              QStringLiteral("Space did not stop the game: ") + detail);
 
     E2E_CHECK(x.click(game.screenPoint(kCloseSpot)), "xdotool could not click close");
     const std::optional<int> code = game.waitForExit(5000);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The README's pictures against the programs as they are built now: the screenshot script run
+# into a scratch folder, then each committed picture compared with the fresh one.
+#   readme_pictures.sh SOURCE_DIR SEATRUSH SHOTWATCH SEATRUSH_EXE STANDIN_EXE KEEP_DIR
+# (WINEPREFIX set.) The fresh pictures stay in KEEP_DIR, to look at when one differs.
+set -euo pipefail
+src=$1 game=$2 watch=$3 exe=$4 standin=$5 keep=$6
+work=$(mktemp -d /tmp/seatrush-readme-shots.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$src/tools/screenshots/take" "$work" "$game" "$watch" "$exe" "$standin"
+rm -rf "$keep"
+mkdir -p "$keep"
+cp "$work"/*.png "$keep"/
+echo "--- the committed pictures against the fresh ones (kept in $keep):"
+"$src/tools/screenshots/check" "$src/docs" "$work"

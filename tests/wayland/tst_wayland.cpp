@@ -191,7 +191,9 @@ class SwaySession {
         sway_.terminate();
     }
 
-    bool start(int scale) {
+    // With xwayland, sway also runs an Xwayland server, as a desktop's Wayland session does, so
+    // that an X display is there beside the compositor.
+    bool start(int scale, bool xwayland = false) {
         scale_ = scale;
         if (!dir_.isValid()) {
             return fail(QStringLiteral("no temporary folder"));
@@ -214,8 +216,9 @@ class SwaySession {
         if (!c.open(QIODevice::WriteOnly)) {
             return fail(QStringLiteral("cannot write the sway configuration"));
         }
-        c.write(QStringLiteral("xwayland disable\n"
-                               "output HEADLESS-1 resolution %1x%2 position 0 0 scale %3\n")
+        c.write(QStringLiteral("xwayland %1\n"
+                               "output HEADLESS-1 resolution %2x%3 position 0 0 scale %4\n")
+                    .arg(xwayland ? QStringLiteral("force") : QStringLiteral("disable"))
                     .arg(kOutputW)
                     .arg(kOutputH)
                     .arg(scale)
@@ -288,6 +291,10 @@ class SwaySession {
                             .arg(scale));
         }
 
+        if (xwayland && !findXwayland(serverDir, deadline)) {
+            return false;
+        }
+
         if (!pointer_.start(QStringLiteral(SEATRUSH_VIRTUAL_POINTER),
                             {QString::number(layout_.width()), QString::number(layout_.height())},
                             env_)) {
@@ -301,6 +308,8 @@ class SwaySession {
     }
 
     QString error() const { return error_; }
+    // The Xwayland server's display (":N"), when started with one.
+    QString xDisplay() const { return xDisplay_; }
     QString swayLog() const {
         QFile f(dir_.filePath(QStringLiteral("sway.log")));
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
@@ -365,6 +374,44 @@ class SwaySession {
         error_ = why;
         return false;
     }
+    // sway tells the programs it starts its Xwayland display: one of them writes it down; the
+    // display must then answer an X client.
+    bool findXwayland(const QString& serverDir, const QDeadlineTimer& deadline) {
+        const QString file = serverDir + QStringLiteral("/x-display");
+        if (!swaymsg({QStringLiteral("exec"), QStringLiteral("printenv DISPLAY > ") + file})) {
+            return fail(QStringLiteral("sway did not run a program for its display"));
+        }
+        while (!deadline.hasExpired()) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly)) {
+                xDisplay_ = QString::fromLocal8Bit(f.readAll()).trimmed();
+                if (!xDisplay_.isEmpty()) {
+                    break;
+                }
+            }
+            settle(50);
+        }
+        if (!xDisplay_.startsWith(QLatin1Char(':'))) {
+            return fail(QStringLiteral("sway names no Xwayland display"));
+        }
+        // Xwayland lets in its own user's clients only: a root test's clients are let in by a
+        // program of sway's, as a desktop lets in its user.
+        if (::geteuid() == 0 &&
+            !swaymsg({QStringLiteral("exec"), QStringLiteral("xhost +si:localuser:root")})) {
+            return fail(QStringLiteral("sway did not run xhost"));
+        }
+        QProcessEnvironment x = env_;
+        x.insert(QStringLiteral("DISPLAY"), xDisplay_);
+        Output answer;
+        while (!(answer = run(QStringLiteral("xprop"), {QStringLiteral("-root")}, x, 3000)).ok) {
+            if (deadline.hasExpired()) {
+                return fail(QStringLiteral("Xwayland on %1 does not answer: %2")
+                                .arg(xDisplay_, answer.err));
+            }
+            settle(100);
+        }
+        return true;
+    }
     bool answered() {
         QProcess* p = pointer_.process();
         QDeadlineTimer deadline(5000);
@@ -378,6 +425,7 @@ class SwaySession {
     ChildProcess sway_;
     ChildProcess pointer_;
     QProcessEnvironment env_;
+    QString xDisplay_;
     QSize layout_;
     int scale_ = 1;
     QString error_;
@@ -390,6 +438,7 @@ struct Toplevel {
     QString title;
     QString shell;
     bool visible = false;
+    bool fullscreen = false;
 };
 
 class TestWayland : public QObject {
@@ -432,6 +481,7 @@ class TestWayland : public QObject {
             t.title = node.value(QStringLiteral("name")).toString();
             t.shell = node.value(QStringLiteral("shell")).toString();
             t.visible = node.value(QStringLiteral("visible")).toBool();
+            t.fullscreen = node.value(QStringLiteral("fullscreen_mode")).toInt() != 0;
             return t;
         }
         for (const char* children : {"nodes", "floating_nodes"}) {
@@ -659,6 +709,165 @@ class TestWayland : public QObject {
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 0);
         QVERIFY(!window(sway, pid));
+    }
+
+    // The environment a GNOME or a KDE Plasma session on Wayland gives the programs it starts:
+    // the session's type and desktop, the compositor's socket in the user's runtime folder, and
+    // an Xwayland display too. Nothing names Qt's platform: the program must pick Wayland
+    // itself, and there its keys, the room view's full screen and Escape must work.
+    void asDesktopSession_data() {
+        QTest::addColumn<QStringList>("session");
+        QTest::newRow("gnome") << QStringList{
+            QStringLiteral("XDG_CURRENT_DESKTOP=GNOME"),
+            QStringLiteral("XDG_SESSION_DESKTOP=gnome"), QStringLiteral("DESKTOP_SESSION=gnome"),
+            QStringLiteral("GDMSESSION=gnome"), QStringLiteral("XDG_SESSION_CLASS=user")};
+        QTest::newRow("kde") << QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=KDE"),
+                                            QStringLiteral("XDG_SESSION_DESKTOP=KDE"),
+                                            QStringLiteral("DESKTOP_SESSION=plasmawayland"),
+                                            QStringLiteral("KDE_FULL_SESSION=true"),
+                                            QStringLiteral("KDE_SESSION_VERSION=5"),
+                                            QStringLiteral("XDG_SESSION_CLASS=user")};
+    }
+
+    void asDesktopSession() {
+        QFETCH(QStringList, session);
+        for (const char* tool :
+             {"sway", "swaymsg", "grim", "wtype", "Xwayland", "xprop", "xhost"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps test)")
+                                     .arg(QLatin1String(tool))));
+            }
+        }
+        SwaySession sway;
+        QVERIFY2(sway.start(1, true),
+                 qPrintable(sway.error() + QStringLiteral("\n") + sway.swayLog()));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('-');
+
+        QProcessEnvironment env = sway.environment();
+        // A session's socket is found in the user's runtime folder by its name alone.
+        const QString socket = env.value(QStringLiteral("WAYLAND_DISPLAY"));
+        const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        QVERIFY(QFile::link(socket, runtime + QStringLiteral("/wayland-0")));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("DISPLAY"), sway.xDisplay());
+        for (const QString& variable : session) {
+            const qsizetype eq = variable.indexOf(QLatin1Char('='));
+            env.insert(variable.left(eq), variable.mid(eq + 1));
+        }
+        QVERIFY(!env.contains(QStringLiteral("QT_QPA_PLATFORM")));
+
+        ChildProcess game;
+        const QString gameLog = sway.dir() + QStringLiteral("/game.log");
+        QVERIFY(game.start(QStringLiteral(SEATRUSH_GAME_PROGRAM), {}, env, gameLog));
+        const qint64 pid = game.pid();
+        struct Diagnose {
+            const SwaySession& sway;
+            QString gameLog;
+            ~Diagnose() {
+                if (!QTest::currentTestFailed()) {
+                    return;
+                }
+                QFile f(gameLog);
+                if (f.open(QIODevice::ReadOnly)) {
+                    qWarning().noquote() << "game output:\n" << f.readAll();
+                }
+                qWarning().noquote() << "sway log:\n" << sway.swayLog().right(4000);
+            }
+        } diagnose{sway, gameLog};
+
+        // It maps as a native Wayland client, not through Xwayland.
+        std::optional<Toplevel> w;
+        QVERIFY2(waitUntil(
+                     [&] {
+                         w = window(sway, pid);
+                         return !game.running() || (w && w->visible);
+                     },
+                     20000) &&
+                     w,
+                 "the program's window did not map in 20 s");
+        qInfo().noquote() << "with DISPLAY" << sway.xDisplay() << "the window is" << w->rect
+                          << "shell" << w->shell;
+        QCOMPARE(w->shell, QStringLiteral("xdg_shell"));
+        QCOMPARE(w->appId, desktopId());
+        QCOMPARE(w->rect.size(), QSize(550, 307));
+        const QImage idle = composed(startPassive_, true);
+        const QImage running = composed(stopPassive_, true);
+        const auto stopDiffers = [&](QPoint p) { return running.pixel(p) != idle.pixel(p); };
+        QVERIFY(shows(sway, pid, idle, QRect(0, 0, 550, 307), tag + QStringLiteral("idle")));
+
+        // The keys reach it: Page Down starts the game.
+        const auto key = [&](const char* name) {
+            return run(QStringLiteral("wtype"),
+                       {QStringLiteral("-s"), QStringLiteral("200"), QStringLiteral("-k"),
+                        QLatin1String(name)},
+                       env)
+                .ok;
+        };
+        QVERIFY(key("Next"));
+        QVERIFY2(
+            shows(sway, pid, running, kButtonRect, tag + QStringLiteral("started"), stopDiffers),
+            "Page Down did not start the game");
+
+        // F11: the room view over the whole output.
+        const QRect output(QPoint(0, 0), QSize(kOutputW, kOutputH));
+        QVERIFY(key("F11"));
+        QVERIFY2(
+            waitUntil(
+                [&] {
+                    w = window(sway, pid);
+                    return w && w->fullscreen && w->rect == output;
+                },
+                5000),
+            qPrintable(QStringLiteral("after F11 the window is %1,%2 %3x%4%5")
+                           .arg(w ? w->rect.x() : -1)
+                           .arg(w ? w->rect.y() : -1)
+                           .arg(w ? w->rect.width() : -1)
+                           .arg(w ? w->rect.height() : -1)
+                           .arg(w && w->fullscreen ? QStringLiteral(", full screen") : QString())));
+        // Drawn over all of it: the skin's green everywhere but its loudspeaker and its text,
+        // where the desktop's grey showed before.
+        QImage screen;
+        int green = 0;
+        waitUntil(
+            [&] {
+                screen = sway.screenshot();
+                green = 0;
+                for (int y = 0; y < screen.height(); y += 8) {
+                    for (int x = 0; x < screen.width(); x += 8) {
+                        const QRgb c = screen.pixel(x, y);
+                        green += qGreen(c) > qRed(c) + 30 && qGreen(c) > qBlue(c) + 30;
+                    }
+                }
+                return green * 3 > (screen.width() / 8) * (screen.height() / 8);
+            },
+            5000);
+        saveShot(screen, tag + QStringLiteral("room-view.png"));
+        qInfo().noquote() << "room view: green at" << green << "of"
+                          << (screen.width() / 8) * (screen.height() / 8) << "places";
+        QVERIFY2(green * 3 > (screen.width() / 8) * (screen.height() / 8),
+                 "the room view does not fill the output");
+
+        // Escape: the small window again, as it was, the game still on.
+        QVERIFY(key("Escape"));
+        QVERIFY2(waitUntil(
+                     [&] {
+                         w = window(sway, pid);
+                         return w && !w->fullscreen && w->rect.size() == QSize(550, 307);
+                     },
+                     5000),
+                 "Escape did not bring the small window back");
+        QVERIFY(shows(sway, pid, running, QRect(0, 0, 550, 307), tag + QStringLiteral("back")));
+
+        // Space stops the game; the cross ends the program with 0.
+        QVERIFY(key("space"));
+        QVERIFY2(shows(sway, pid, idle, kButtonRect, tag + QStringLiteral("stopped")),
+                 "Space did not stop the game");
+        QVERIFY(sway.click(w->rect.topLeft() + kCloseSpot));
+        QProcess* p = game.process();
+        QVERIFY2(p->waitForFinished(5000), "the program did not end in 5 s after the cross");
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
     }
 };
 

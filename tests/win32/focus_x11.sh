@@ -20,7 +20,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 T0=$(date +%s%3N)
 now_ms() { date +%s%3N; }
 say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
-# shellcheck source=clicks.sh
+# shellcheck source=tests/win32/clicks.sh
 . "$HERE/clicks.sh"
 
 xvfb_pid='' wm_pid='' standin_pid='' game_pid='' other_pid=''
@@ -123,8 +123,9 @@ for _ in $(seq 100); do
   [ -n "$OTHER" ] && [ "$(focused)" = "$OTHER" ] && break
   sleep 0.1
 done
-[ -n "$OTHER" ] && [ "$(focused)" = "$OTHER" ] ||
+if [ -z "$OTHER" ] || [ "$(focused)" != "$OTHER" ]; then
   fail "the other window did not take the focus ($(focused) has it)"
+fi
 say "the other window $OTHER has the focus"
 
 # Page Down goes to that window: nothing reaches the player.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the sourcing script ends XVFB_PID and WM_PID
 # Sourced by the screenshot scripts: a private X server, the pictures' last steps, and waits.
 # The sourcing script sets WORK (its scratch folder) and OUT (where the pictures go).
 

@@ -9,7 +9,7 @@ set -euo pipefail
 OUT=$1 GAME=$2 WATCH=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/seatrush-shots.XXXXXX)
-# shellcheck source=common.sh
+# shellcheck source=tools/screenshots/common.sh
 . "$HERE/common.sh"
 SW=1920 SH=1080
 # The room view is shown at a README's width.

@@ -10,7 +10,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 WORK=$(mktemp -d /tmp/seatrush-shots-w32.XXXXXX)
-# shellcheck source=common.sh
+# shellcheck source=tools/screenshots/common.sh
 . "$HERE/common.sh"
 
 setdpi() {

@@ -11,5 +11,14 @@ trap 'rm -rf "$work"' EXIT
 rm -rf "$keep"
 mkdir -p "$keep"
 cp "$work"/*.png "$keep"/
+status=0
+# Every picture the README shows is one of them.
+while read -r shown; do
+  if [ ! -f "$src/$shown" ]; then
+    echo "README.md shows $shown, which is not in docs/"
+    status=1
+  fi
+done < <(grep -o 'docs/[A-Za-z0-9_-]*\.png' "$src/README.md" | sort -u)
 echo "--- the committed pictures against the fresh ones (kept in $keep):"
-"$src/tools/screenshots/check" "$src/docs" "$work"
+"$src/tools/screenshots/check" "$src/docs" "$work" || status=1
+exit $status

@@ -2,7 +2,9 @@
 // The program is started with nothing that tells it which window system to use; the checks are
 // what a user of a Wayland desktop meets: the window maps as a native client under the desktop
 // file's name, with nothing of the compositor's around it; it looks as the skin does; its buttons
-// answer clicks; a drag of the background moves it; the cross ends it with 0.
+// answer clicks; a drag of the background moves it; the cross ends it with 0. Then as a GNOME or
+// KDE session starts it, an Xwayland display beside the compositor: it still picks Wayland, and
+// its keys, the room view's full screen and Escape work there.
 //
 // The headless seat has no pointer of its own: virtual_pointer (beside this file) gives it one.
 // sway refuses to run as root, so a root test runs it as nobody (uid 65534). Every child is ended

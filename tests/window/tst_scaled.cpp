@@ -17,6 +17,7 @@
 #include "mainform_unit.h"
 #include "picture.h"
 #include "player.h"
+#include "program_window.h"
 #include "scaledart.h"
 #include "surface.h"
 
@@ -25,38 +26,13 @@ using namespace seatrush::ui;
 
 namespace {
 
-class RecordingPlayer final : public seatrush::player::Player {
-  public:
-    void perform(seatrush::player::Command command) override { commands.push_back(command); }
-    std::vector<seatrush::player::Command> commands;
-};
-
-class FixedDraws final : public DrawSource {
-  public:
-    void seed() override {}
-    int draw() override { return 0; }
-};
+using Program = test::ProgramWindow;
 
 class UrlCatcher : public QObject {
     Q_OBJECT
   public:
     QList<QUrl> urls;
     Q_INVOKABLE void open(const QUrl& url) { urls.append(url); }
-};
-
-struct Program {
-    RecordingPlayer player;
-    FixedDraws draws;
-    QtSurface surface;
-    TForm1 form;
-    QtSurface::Attachment attached;
-
-    explicit Program(const skin::Skin& skin)
-        : form((surface.useSkin(skin), surface), skin, player, &draws),
-          attached(surface.attach(form)) {}
-    QWindow* win() { return surface.windowHandle(); }
-    // The window as it is on the screen, in device pixels.
-    QImage shot() { return surface.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 // The window composed by hand from the pictures at the scale: each visible control's art (the

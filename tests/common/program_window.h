@@ -4,9 +4,11 @@
 // which ends first. The player writes down the words it gets; the draws always give the
 // shortest stretch.
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -54,6 +56,11 @@ struct ProgramWindow {
     }
     // The window as the screen shows it.
     QImage onScreen() { return surface.screen()->grabWindow(surface.winId()).toImage(); }
+    // Before a second click where a double-click would be taken: the platform's double-click
+    // time, and a margin.
+    static void waitOutDoubleClick() {
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    }
     // The window's own drawing, in device pixels.
     QImage shot() { return surface.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };

@@ -192,18 +192,18 @@ class TestScaled : public QObject {
 
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.glGraphicButton3));
         QVERIFY(!f.Image1->Visible());
-        QTest::qWait(600);  // apart, so that no two clicks make a double-click
+        Program::waitOutDoubleClick();  // apart, so that no two clicks make a double-click
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.btn_start));
         QVERIFY(f.btn_stop->Visible());
         QVERIFY(!f.btn_start->Visible());
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.btn_stop));
         QVERIFY(f.btn_start->Visible());
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         // The last of Start's columns that its picture leaves bare still clicks.
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(233, 90));
         QVERIFY(f.btn_stop->Visible());
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(233, 90));
         QVERIFY(f.btn_start->Visible());
 
@@ -224,14 +224,14 @@ class TestScaled : public QObject {
         QCOMPARE(catcher.urls, QList<QUrl>{link});
 
         // The background under the hidden instructions takes the press: the window moves.
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mousePress(p.win(), Qt::LeftButton, {}, QPoint(150, 230));
         // No window manager here to take the move: the surface follows the pointer itself.
         QVERIFY(p.surface.movingByHand());
         QTest::mouseRelease(p.win(), Qt::LeftButton, {}, QPoint(150, 230));
         QVERIFY(!p.surface.movingByHand());
 
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.btn_close));
         QVERIFY(f.closing());
     }

@@ -571,7 +571,7 @@ class TestQtHost : public QObject {
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(252, 296));
         QVERIFY(catcher.urls.isEmpty());
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, onLink(p.form));
-        QTest::qWait(600);  // apart, so that the next press is no double-click
+        Program::waitOutDoubleClick();  // apart, so that the next press is no double-click
         QTest::mouseClick(p.win(), Qt::RightButton, {}, onLink(p.form));
         QDesktopServices::unsetUrlHandler(want.scheme());
         QCOMPARE(catcher.urls, (QList<QUrl>{want, want}));

@@ -9,8 +9,9 @@ set(SEATRUSH_TEST_LABELS unit player window wine e2e package)
 
 # A skip reaches ctest as a skip, never as a pass, and never hides a failure: a script or a
 # GoogleTest program (tests/common/gtest_main.cpp) ends with 77; a Qt Test program says so in
-# its totals, which only read "0 failed" when nothing failed; a test run through the mingw
-# build's own ctest passes on what that ctest printed for its one test.
+# its totals, which only read "0 failed" when nothing failed. A test that runs one test of the
+# mingw build through that build's own ctest takes SEATRUSH_TEST_SKIP_NESTED instead: what
+# that ctest printed for its one test.
 set(SEATRUSH_TEST_SKIP_CODE 77)
 
 # The PROCESSORS of a test that builds with every core (make -j nproc): ctest -j then runs it
@@ -20,10 +21,8 @@ ProcessorCount(SEATRUSH_TEST_ALL_PROCESSORS)
 if(SEATRUSH_TEST_ALL_PROCESSORS EQUAL 0)
   set(SEATRUSH_TEST_ALL_PROCESSORS 2)
 endif()
-set(SEATRUSH_TEST_SKIP_OUTPUT
-    "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped"
-    "\\*\\*\\*Skipped "
-    "\\*\\*\\*Not Run \\(Disabled\\)")
+set(SEATRUSH_TEST_SKIP_OUTPUT "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped")
+set(SEATRUSH_TEST_SKIP_NESTED "\\*\\*\\*Skipped " "\\*\\*\\*Not Run \\(Disabled\\)")
 
 # seatrush_test_folder(LABEL <label>): called at the top of a test folder. At the folder's end
 # (also after an early return()), every test there without a label gets <label>, and every test

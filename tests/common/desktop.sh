@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The desktop tests' shared set-up, sourced by every script that starts an X server: a work
 # folder, Xvfb on a display it picks itself, openbox, Wine's server, a person's clicks, bounded
 # waits, and one clean-up that ends everything the script started. (Bash; set -euo pipefail

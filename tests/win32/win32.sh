@@ -41,7 +41,8 @@ case "${1:-}" in
     # A lasting server: each Windows program then starts in a fraction of a second. Its own
     # services are started here, away from the test's output (ctest waits for every holder of a
     # test's output to let go).
-    wineserver -p </dev/null >/dev/null 2>&1
+    # (One still up from before is as good: -p then refuses, and the program below uses it.)
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1
     echo "win32: Wine server up for $WINEPREFIX"
     ;;

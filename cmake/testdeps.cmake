@@ -36,6 +36,15 @@ function(seatrush_test_folder)
   cmake_language(DEFER CALL seatrush_finish_test_folder)
 endfunction()
 
+# seatrush_desktop_tests(<test>...): tests that judge what a screen shows at the pace of real
+# ticks (an X server or a compositor of their own, the program on it): one at a time, so that
+# none samples its screen on cores another one keeps busy. The rest run beside them.
+function(seatrush_desktop_tests)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK desktop)
+  endforeach()
+endfunction()
+
 function(seatrush_finish_test_folder)
   get_directory_property(label SEATRUSH_TEST_LABEL)
   get_directory_property(tests TESTS)

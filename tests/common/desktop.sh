@@ -14,6 +14,8 @@
 #                           Windows process of the prefix ends and a headless server is left
 #   desk_wine_restart       a fresh Wine server, so that Wine's desktop sees this X screen
 #   desk_wait MS CMD...     until CMD succeeds, at most MS milliseconds (status 1 after that)
+#   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
+#                           code in EXIT_CODE ("running" when it did not end)
 #   desk_bound_ms FILE NAME a bound of the program's own (a "NAME{N}" or "NAME = N" line)
 #   click X Y               a left click at a point of the window at WX, WY
 #   fail MSG                FAIL: MSG, a screenshot, the logs, exit 1
@@ -102,6 +104,14 @@ desk_wait() {
     [ "$(now_ms)" -lt "$end" ] || return 1
     sleep 0.05
   done
+}
+
+desk_gone() { ! kill -0 "$1" 2>/dev/null; }
+desk_wait_exit() {
+  EXIT_CODE=running
+  desk_wait "$2" desk_gone "$1" || return 0
+  EXIT_CODE=0
+  wait "$1" || EXIT_CODE=$?
 }
 
 # desk_bound_ms FILE NAME: the number after NAME in FILE (relative to the source tree), as the

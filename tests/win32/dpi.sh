@@ -68,12 +68,8 @@ for dpi in "$@"; do
   [ "${changed%% *}" -gt 1000 ] || fail "the help click changed only $changed pixels"
   # The close button (window + 524, 287): the program ends with 0.
   click $((620 + 524)) $((165 + 287))
-  status=0
-  for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$game_pid" || status=$?
+  desk_wait_exit "$game_pid" 5000
+  status=$EXIT_CODE
   game_pid=''
   [ "$status" = 0 ] || fail "the program ended with $status after the close click"
   echo "LogPixels $dpi: help and close answered; exit code 0"

@@ -8,7 +8,9 @@ probe=$1
 # shellcheck source=tests/common/desktop.sh
 source "$(dirname "$0")/../common/desktop.sh"
 desk_init dragmove
-desk_wine
+# The prefix's lasting server stays as it is: only the probe comes and goes.
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$WORK
 desk_on_fail '[ -f "$work/out" ] && sed "s/^/  probe: /" "$work/out"'
 

@@ -320,18 +320,10 @@ say "player hung for $hang_ms ms: a help click answered after $lag ms (the progr
 while (($(now_ms) < hung_at + hang_ms + 700)); do sleep 0.1; done
 sent=$(ids)
 click 525 287
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
+desk_wait_exit "$game_pid" 10000
 game_pid=
-[ -n "$code" ] || fail "the close button did not end the program within 10 s"
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+[ "$EXIT_CODE" != running ] || fail "the close button did not end the program within 10 s"
+[ "$EXIT_CODE" = 0 ] || fail "the program ended with exit code $EXIT_CODE"
 sleep 0.5
 [ "$(ids)" = "$sent" ] || fail "the close sent: was $sent, now $(ids)"
 xdotool search --name '^Seatrush$' >/dev/null 2>&1 && fail "the window is still there"

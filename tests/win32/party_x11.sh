@@ -166,15 +166,7 @@ say "Page Up: 40047"
 xdotool mousemove $((620 + 525)) $((165 + 287)) mousedown 1
 sleep 0.02
 xdotool mouseup 1
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
+desk_wait_exit "$game_pid" 10000
 game_pid=
-[ "$code" = 0 ] || fail "the program did not end with exit code 0 (${code:-still running})"
+[ "$EXIT_CODE" = 0 ] || fail "the program did not end with exit code 0 ($EXIT_CODE)"
 echo "party: passed in $(($(now_ms) - T0)) ms; screenshots in $SHOTS"

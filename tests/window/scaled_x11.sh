@@ -80,12 +80,8 @@ for dpi in "$@"; do
   n=$(shot_changed "$WORK/start.png" 500 "$WORK/stop.png")
   [ "$n" -gt 500 ] || fail "the Stop click changed $n pixels at $dpi dpi"
   dclick 524 287  # close
-  status=0
-  for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$game_pid" || status=$?
+  desk_wait_exit "$game_pid" 5000
+  status=$EXIT_CODE
   game_pid=''
   [ "$status" = 0 ] || fail "exit code $status after the close click at $dpi dpi"
   echo "Xft.dpi $dpi: help, Start, Stop and close answered; exit code 0"

@@ -264,16 +264,8 @@ say "game 4: Stop: $(ops "$s4")"
 
 # --- close ------------------------------------------------------------------------------------
 click 525 287
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
+desk_wait_exit "$game_pid" 10000
 game_pid=
-[ -n "$code" ] || fail "the close button did not end the program within 10 s"
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+[ "$EXIT_CODE" != running ] || fail "the close button did not end the program within 10 s"
+[ "$EXIT_CODE" = 0 ] || fail "the program ended with exit code $EXIT_CODE"
 echo "e2e sessions: passed in $(($(now_ms) - T0)) ms; screenshots in $SHOTS"

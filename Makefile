@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   ?= $(BUILD)-fuzz
 
-.PHONY: all deps configure build run test package windows screenshots bench soak skin fuzz format clean
+.PHONY: all deps configure build run test test-list package windows screenshots bench soak skin fuzz format clean
 
 all: build
 
@@ -28,11 +28,20 @@ run:
 	cmake --build $(RUN_BUILD) --target seatrush -j $(JOBS)
 	$(RUN_BUILD)/app/seatrush
 
+# Every test, JOBS at a time where they allow it (tests that need the machine alone say so). With
+# CI set, a skipped or disabled test fails the run, and so does a test missing from
+# tests/expected-tests.txt or not in it (tests/common/suite).
 test:
 	scripts/install-deps test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --timeout 900
+	tests/common/suite run $(BUILD) -j $(JOBS) --timeout 900
+
+# Writes tests/expected-tests.txt (each test's name and label) from the tree: after adding,
+# renaming or relabelling a test, on a machine with every test package.
+test-list:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	tests/common/suite list $(BUILD)
 
 # The Debian package: seatrush_<version>_amd64.deb here, from a Release tree of its own with
 # the tests off. Install it with `sudo apt install ./seatrush_<version>_amd64.deb`.

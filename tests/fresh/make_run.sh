@@ -9,26 +9,18 @@ set -euo pipefail
 
 src=$1
 shots=$2
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
 if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null; then
   echo "skipped: hiding packages needs root and unshare"
   exit 77
 fi
 
-work=$(mktemp -d /tmp/seatrush-fresh.XXXXXX)
-xvfb_pid=""
+desk_init fresh
+work=$WORK
 run_pid=""
-cleanup() {
-  [ -n "$run_pid" ] && kill -- "-$run_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' INT TERM
+# make run and all it started, in a process group of its own.
+desk_on_exit '[ -n "$run_pid" ] && kill -- "-$run_pid" 2>/dev/null'
 
 # ---- the fresh clone -------------------------------------------------------------------------
 git clone -q "$src" "$work/clone"
@@ -66,14 +58,7 @@ echo "hiding $(wc -l <"$work/hide.txt") packages ($(wc -l <"$work/hide-files.txt
 # ---- the user's desktop: an X server ---------------------------------------------------------
 mkdir -p "$shots" "$work/runtime"
 chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+desk_xvfb 1280x1024
 
 # ---- make run, with the test packages out of sight --------------------------------------------
 cat >"$work/inside.sh" <<'INSIDE'

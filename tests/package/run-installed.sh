@@ -10,45 +10,28 @@ set -euo pipefail
 program=$1 wm_class=$2 background=$3 screenshot=$4
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "run-installed.sh: no session bus" >&2; exit 2; }
 
-work=$(mktemp -d)
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
+desk_init installed
+work=$WORK
 groups=()
-cleanup() {
-  local g
-  for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
-  sleep 0.2
-  for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-  exit 1
-}
+# The program and whatever it started: its process group, before the X server goes.
+# shellcheck disable=SC2016  # expanded at the clean-up
+desk_on_exit 'for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null; done; sleep 0.2
+  for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null; done'
+desk_on_fail '[ -s "$work/program.log" ] && sed "s/^/program: /" "$work/program.log"'
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
-  local tries=$1
+  local ms=$(($1 * 100))
   shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.1
-  done
+  desk_wait "$ms" "$@" >/dev/null 2>&1
 }
 
-mkdir -m 700 "$work/runtime" "$work/home"
-export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+mkdir -m 700 "$work/home"
+export HOME=$work/home
 unset WAYLAND_DISPLAY
 
-# -displayfd: the server picks a free display itself and writes its number when ready.
-setsid Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-groups+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(tr -d '\n' <"$work/display")
-export DISPLAY
+desk_xvfb 1280x800 -noreset
 
 QT_QPA_PLATFORM=xcb setsid "$program" >"$work/program.log" 2>&1 &
 pid=$!

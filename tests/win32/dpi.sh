@@ -11,47 +11,21 @@
 set -euo pipefail
 test_exe=$1 game=$2 shots=$3
 shift 3
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-HERE=$(cd "$(dirname "$0")" && pwd)
-WORK=$(mktemp -d /tmp/seatrush-dpi.XXXXXX)
-rm -rf "$shots"
-mkdir -p "$shots"
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
 
 setdpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
     </dev/null >/dev/null 2>&1
 }
-xvfb_pid='' game_pid=''
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  setdpi 96
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+desk_init dpi "$shots"
+desk_wine
+desk_on_exit setdpi 96
 
-Xvfb -displayfd 3 -screen 0 2400x1400x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$WORK/display")
+desk_xvfb 2400x1400
 # A server that has seen this screen (a headless one would keep a 1024 x 768 screen), and the
 # monitor's DPI for every program it starts.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+desk_wine_restart
 wineserver -p </dev/null >/dev/null 2>&1
 
 scaled() { awk -v v="$1" -v d="$dpi" 'BEGIN { x = v * d / 96; c = int(x); if (c < x - 1e-9) c++; print c }'; }
@@ -67,8 +41,7 @@ for dpi in "$@"; do
     || fail "the DPI test failed at $dpi"
 
   # --- the program itself ------------------------------------------------------------------------
-  wine "$game" </dev/null >"$WORK/game.out" 2>&1 &
-  game_pid=$!
+  desk_spawn game_pid wine "$game" </dev/null >"$WORK/game.out" 2>&1
   WIN=''
   for _ in $(seq 150); do
     WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1) || true
@@ -95,12 +68,8 @@ for dpi in "$@"; do
   [ "${changed%% *}" -gt 1000 ] || fail "the help click changed only $changed pixels"
   # The close button (window + 524, 287): the program ends with 0.
   click $((620 + 524)) $((165 + 287))
-  status=0
-  for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wait "$game_pid" || status=$?
+  desk_wait_exit "$game_pid" 5000
+  status=$EXIT_CODE
   game_pid=''
   [ "$status" = 0 ] || fail "the program ended with $status after the close click"
   echo "LogPixels $dpi: help and close answered; exit code 0"

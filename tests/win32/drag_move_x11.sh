@@ -5,27 +5,14 @@
 # Usage: drag_move_x11.sh <drag_move_probe.exe>   (WINEPREFIX set, its server may be running)
 set -euo pipefail
 probe=$1
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
+desk_init dragmove
+# The prefix's lasting server stays as it is: only the probe comes and goes.
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb_pid=
-probe_pid=
-cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/out" ] && sed 's/^/  probe: /' "$work/out" >&2
-  exit 1
-}
+work=$WORK
+desk_on_fail '[ -f "$work/out" ] && sed "s/^/  probe: /" "$work/out"'
 
 # Wine's desktop process (explorer) of this prefix decides the display driver for every program
 # on it: one still up from a headless test would keep the probe off X. It leaves by itself
@@ -61,24 +48,11 @@ wait_line() {
 }
 
 wait_desktop_gone
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for i in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-
-xdo() {
-  xdotool "$@"
-  sleep 0.02  # the window system needs a moment between steps
-}
+desk_xvfb 1024x768
 
 for mode in outline full; do
   : >"$work/out"
-  wine "$probe" "$mode" >"$work/out" 2>&1 &
-  probe_pid=$!
+  desk_spawn probe_pid wine "$probe" "$mode" >"$work/out" 2>&1
   wait_line '^ready' 200
   for i in $(seq 100); do
     xdotool search --onlyvisible --name '^SeatrushDragProbe$' >/dev/null 2>&1 && break

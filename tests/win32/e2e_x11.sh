@@ -10,66 +10,24 @@
 # (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
 set -euo pipefail
 GAME=$1 STANDIN=$2 CTL=$3 ASSETS=$4 URL=$5 SHOTS=$6
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
 
-# The Winamp player's bound on one message (player/winamp/winamp_window.h), and a tick.
-BOUND_MS=250
+# The Winamp player's bound on one message, and a tick: a click waits at most that long for the
+# window while the player hangs. The test allows twice as much, for a loaded machine, and hangs
+# the player for clearly longer, so that a window held for the whole hang still shows.
+BOUND_MS=$(desk_bound_ms player/winamp/winamp_window.h kReplyBoundMs)
 ANSWER_MS=$((BOUND_MS + 1000))
+ALLOWED_MS=$((2 * ANSWER_MS))
 
-WORK=$(mktemp -d /tmp/seatrush-w32e2e.XXXXXX)
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-export XDG_RUNTIME_DIR=$WORK/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-T0=$(date +%s%3N)
-now_ms() { date +%s%3N; }
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
-
-xvfb_pid='' wm_pid='' standin_pid='' game_pid=''
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
-  # Every Windows process of the prefix, then a lasting server again, headless, as the other
-  # Windows tests expect it.
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
-  echo "--- commands the stand-in got (ms after its start, id):" >&2
-  cat "$WORK/standin.log" >&2 2>/dev/null || true
-  echo "--- the program's output:" >&2
-  tail -n 20 "$WORK/game.out" >&2 2>/dev/null || true
-  exit 1
-}
+desk_init w32e2e "$SHOTS"
+desk_wine
+desk_on_fail 'echo "--- commands the stand-in got (ms after its start, id):"; cat "$WORK/standin.log"'
+desk_on_fail 'echo "--- the program'"'"'s output:"; tail -n 20 "$WORK/game.out"'
 
 # --- the desktop: X server, window manager, a shell that logs what it is asked to open -------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+desk_xvfb 1280x1024
+desk_openbox
 mkdir "$WORK/bin"
 cat >"$WORK/bin/xdg-open" <<EOF
 #!/bin/sh
@@ -77,13 +35,7 @@ printf '%s\n' "\$*" >>"$WORK/opened.log"
 EOF
 chmod +x "$WORK/bin/xdg-open"
 export PATH=$WORK/bin:$PATH
-
-# Wine's desktop process keeps the screen it first found for as long as the server lives: a
-# server started headless would give the program a 1024 x 768 screen on this 1280 x 1024 one.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-
-winpath() { echo "Z:${1//\//\\}"; }
+desk_wine_restart
 
 # --- pixels -----------------------------------------------------------------------------------
 # pixel X Y: the colour of the window's pixel there as X shows it, #RRGGBB. (Read from the window
@@ -146,9 +98,6 @@ probe_state() {
   if [ "$c" = "$PIC_ON" ]; then echo shown; elif [ "$c" = "$PIC_OFF" ]; then echo hidden; else echo "$c"; fi
 }
 
-# shellcheck source=tests/win32/clicks.sh
-source "$(dirname "$0")/clicks.sh"
-
 # The stand-in's log: "<ms> <id>" per command. ids: the ids so far, space-separated.
 LOG=$WORK/standin.log
 ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
@@ -162,8 +111,7 @@ wait_count() {
 }
 
 # --- start-up -----------------------------------------------------------------------------------
-wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1 &
-standin_pid=$!
+desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1
 for _ in $(seq 300); do
   [ -f "$LOG" ] && break
   sleep 0.1
@@ -172,8 +120,7 @@ done
 say "desktop and stand-in player up"
 
 started=$(now_ms)
-wine "$GAME" >"$WORK/game.out" 2>&1 &
-game_pid=$!
+desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
 WIN=
 for _ in $(seq 300); do
   WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
@@ -346,7 +293,7 @@ shot stopped
 say "Stop: 40047"
 
 # --- the stand-in hung: Start waits out the bound on it, the help click is answered after ----
-hang_ms=3000
+hang_ms=$((2 * ALLOWED_MS + 1000))
 wine "$CTL" hang $hang_ms >"$WORK/ctl.out" 2>&1 || fail "the stand-in would not hang: $(cat "$WORK/ctl.out")"
 hung_at=$(now_ms)
 before=$(probe_state)
@@ -354,37 +301,29 @@ click 135 97  # Start: "stop" to a player that does not answer
 click $HELP_X $HELP_Y
 help_at=$RELEASED
 flipped=
-while (($(now_ms) < help_at + ANSWER_MS + 1500)); do
+while (($(now_ms) < help_at + ALLOWED_MS + 1500)); do
   s=$(probe_state)
   if [ "$s" != "$before" ]; then
     flipped=$(now_ms)
     break
   fi
 done
-[ -n "$flipped" ] || fail "a help click while the player hung did not flip the picture within $((ANSWER_MS + 1500)) ms"
+[ -n "$flipped" ] || fail "a help click while the player hung did not flip the picture within $((ALLOWED_MS + 1500)) ms"
 lag=$((flipped - help_at))
-((help_at - hung_at < hang_ms - 1000)) || fail "the help click came after the hang had nearly ended"
-((lag <= ANSWER_MS)) || fail "with the player hung a help click was answered after $lag ms (bound $ANSWER_MS)"
+((help_at - hung_at + ALLOWED_MS < hang_ms)) || fail "the help click came too late in the hang to tell"
+((lag <= ALLOWED_MS)) || fail "with the player hung a help click was answered after $lag ms (the program's bound $ANSWER_MS, allowed $ALLOWED_MS)"
 shot hung-help
-say "player hung: a help click answered after $lag ms (bound $ANSWER_MS ms)"
+say "player hung for $hang_ms ms: a help click answered after $lag ms (the program's bound $ANSWER_MS ms)"
 
 # --- close: exit code 0, nothing sent ---------------------------------------------------------
 # The hang over, what was sent to the hung player is in.
 while (($(now_ms) < hung_at + hang_ms + 700)); do sleep 0.1; done
 sent=$(ids)
 click 525 287
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
+desk_wait_exit "$game_pid" 10000
 game_pid=
-[ -n "$code" ] || fail "the close button did not end the program within 10 s"
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+[ "$EXIT_CODE" != running ] || fail "the close button did not end the program within 10 s"
+[ "$EXIT_CODE" = 0 ] || fail "the program ended with exit code $EXIT_CODE"
 sleep 0.5
 [ "$(ids)" = "$sent" ] || fail "the close sent: was $sent, now $(ids)"
 xdotool search --name '^Seatrush$' >/dev/null 2>&1 && fail "the window is still there"

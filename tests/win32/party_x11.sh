@@ -10,66 +10,18 @@
 # (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
 set -euo pipefail
 GAME=$1 STANDIN=$2 SHOTS=$3
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
 SW=1920 SH=1080
 
-WORK=$(mktemp -d /tmp/seatrush-w32party.XXXXXX)
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-export XDG_RUNTIME_DIR=$WORK/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-T0=$(date +%s%3N)
-now_ms() { date +%s%3N; }
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+desk_init w32party "$SHOTS"
+desk_wine
+desk_on_fail 'echo "--- commands the stand-in got (ms after its start, id):"; cat "$WORK/standin.log"'
+desk_on_fail 'echo "--- the program'"'"'s output:"; tail -n 20 "$WORK/game.out"'
 
-xvfb_pid='' wm_pid='' standin_pid='' game_pid=''
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  # A lasting server again, headless, as the other Windows tests expect it.
-  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
-  echo "--- commands the stand-in got (ms after its start, id):" >&2
-  cat "$WORK/standin.log" >&2 2>/dev/null || true
-  echo "--- the program's output:" >&2
-  tail -n 20 "$WORK/game.out" >&2 2>/dev/null || true
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 ${SW}x${SH}x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-# Wine's desktop keeps the screen it first found: a server started headless would give the
-# program a screen of its own size.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-winpath() { echo "Z:${1//\//\\}"; }
+desk_xvfb ${SW}x${SH}
+desk_openbox
+desk_wine_restart
 
 LOG=$WORK/standin.log
 ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
@@ -104,16 +56,14 @@ white_box() {
 }
 screen() { import -window root "$1"; }
 
-wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1 &
-standin_pid=$!
+desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1
 for _ in $(seq 300); do
   [ -f "$LOG" ] && break
   sleep 0.1
 done
 [ -f "$LOG" ] || fail "the stand-in player did not start"
 
-wine "$GAME" >"$WORK/game.out" 2>&1 &
-game_pid=$!
+desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
 WIN=
 for _ in $(seq 300); do
   WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
@@ -216,15 +166,7 @@ say "Page Up: 40047"
 xdotool mousemove $((620 + 525)) $((165 + 287)) mousedown 1
 sleep 0.02
 xdotool mouseup 1
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
+desk_wait_exit "$game_pid" 10000
 game_pid=
-[ "$code" = 0 ] || fail "the program did not end with exit code 0 (${code:-still running})"
+[ "$EXIT_CODE" = 0 ] || fail "the program did not end with exit code 0 ($EXIT_CODE)"
 echo "party: passed in $(($(now_ms) - T0)) ms; screenshots in $SHOTS"

@@ -3,7 +3,8 @@
 # headless Wine prefix for the whole test run.
 #   win32.sh build <source dir> <mingw build dir> <company>
 #   win32.sh up       (WINEPREFIX set) make the prefix if it is not there, start a lasting server
-#   win32.sh down     (WINEPREFIX set) end the server and every Windows process of the prefix
+#   win32.sh down     (WINEPREFIX set) end the server and every Windows process of the prefix,
+#                     and fail if any process of the prefix is still running after that
 #   win32.sh sessions-on <dll>   (WINEPREFIX set) register the media sessions' stand-in DLL under
 #                                the system's class name, as combase finds activatable classes
 #   win32.sh sessions-off        (WINEPREFIX set) remove that registration again
@@ -40,15 +41,39 @@ case "${1:-}" in
     # A lasting server: each Windows program then starts in a fraction of a second. Its own
     # services are started here, away from the test's output (ctest waits for every holder of a
     # test's output to let go).
-    wineserver -p </dev/null >/dev/null 2>&1
+    # (One still up from before is as good: -p then refuses, and the program below uses it.)
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1
     echo "win32: Wine server up for $WINEPREFIX"
     ;;
   down)
     : "${WINEPREFIX:?WINEPREFIX must be set}"
     wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    echo "win32: Wine server ended for $WINEPREFIX"
+    timeout 30 wineserver -w 2>/dev/null || true
+    # The Windows tests leave nothing running: no process of this prefix may outlive its server.
+    # (The look itself runs without the variable, so that it does not find itself.)
+    prefix=$WINEPREFIX
+    unset WINEPREFIX
+    left=()
+    for _ in $(seq 50); do
+      left=()
+      for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != $$ ] || continue
+        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+          left+=("$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)")
+        fi
+      done
+      [ ${#left[@]} -eq 0 ] && break
+      sleep 0.1
+    done
+    if [ ${#left[@]} -ne 0 ]; then
+      echo "FAIL: still running for $prefix after its server ended:" >&2
+      printf '  %s\n' "${left[@]}" >&2
+      exit 1
+    fi
+    echo "win32: Wine server ended for $prefix, nothing of it left running"
     ;;
   sessions-on | sessions-off)
     : "${WINEPREFIX:?WINEPREFIX must be set}"

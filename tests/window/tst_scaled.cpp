@@ -17,6 +17,7 @@
 #include "mainform_unit.h"
 #include "picture.h"
 #include "player.h"
+#include "program_window.h"
 #include "scaledart.h"
 #include "surface.h"
 
@@ -25,38 +26,13 @@ using namespace seatrush::ui;
 
 namespace {
 
-class RecordingPlayer final : public seatrush::player::Player {
-  public:
-    void perform(seatrush::player::Command command) override { commands.push_back(command); }
-    std::vector<seatrush::player::Command> commands;
-};
-
-class FixedDraws final : public DrawSource {
-  public:
-    void seed() override {}
-    int draw() override { return 0; }
-};
+using Program = test::ProgramWindow;
 
 class UrlCatcher : public QObject {
     Q_OBJECT
   public:
     QList<QUrl> urls;
     Q_INVOKABLE void open(const QUrl& url) { urls.append(url); }
-};
-
-struct Program {
-    RecordingPlayer player;
-    FixedDraws draws;
-    QtSurface surface;
-    TForm1 form;
-    QtSurface::Attachment attached;
-
-    explicit Program(const skin::Skin& skin)
-        : form((surface.useSkin(skin), surface), skin, player, &draws),
-          attached(surface.attach(form)) {}
-    QWindow* win() { return surface.windowHandle(); }
-    // The window as it is on the screen, in device pixels.
-    QImage shot() { return surface.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 // The window composed by hand from the pictures at the scale: each visible control's art (the
@@ -216,18 +192,18 @@ class TestScaled : public QObject {
 
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.glGraphicButton3));
         QVERIFY(!f.Image1->Visible());
-        QTest::qWait(600);  // apart, so that no two clicks make a double-click
+        Program::waitOutDoubleClick();  // apart, so that no two clicks make a double-click
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.btn_start));
         QVERIFY(f.btn_stop->Visible());
         QVERIFY(!f.btn_start->Visible());
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.btn_stop));
         QVERIFY(f.btn_start->Visible());
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         // The last of Start's columns that its picture leaves bare still clicks.
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(233, 90));
         QVERIFY(f.btn_stop->Visible());
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(233, 90));
         QVERIFY(f.btn_start->Visible());
 
@@ -248,14 +224,14 @@ class TestScaled : public QObject {
         QCOMPARE(catcher.urls, QList<QUrl>{link});
 
         // The background under the hidden instructions takes the press: the window moves.
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mousePress(p.win(), Qt::LeftButton, {}, QPoint(150, 230));
         // No window manager here to take the move: the surface follows the pointer itself.
         QVERIFY(p.surface.movingByHand());
         QTest::mouseRelease(p.win(), Qt::LeftButton, {}, QPoint(150, 230));
         QVERIFY(!p.surface.movingByHand());
 
-        QTest::qWait(600);
+        Program::waitOutDoubleClick();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, centreOf(*f.btn_close));
         QVERIFY(f.closing());
     }

@@ -28,6 +28,7 @@
 #include "application.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "program_window.h"
 #include "qtcanvas.h"
 #include "surface.h"
 
@@ -37,24 +38,9 @@ using namespace seatrush::ui;
 namespace {
 
 using seatrush::player::Command;
-
-class RecordingPlayer final : public seatrush::player::Player {
-  public:
-    void perform(Command command) override {
-        commands.push_back(command);
-        if (onPerform) {
-            onPerform(command);
-        }
-    }
-    std::vector<Command> commands;
-    std::function<void(Command)> onPerform;
-};
-
-class FixedDraws final : public DrawSource {
-  public:
-    void seed() override {}
-    int draw() override { return 0; }  // the shortest stretch: 10 ticks
-};
+using Program = test::ProgramWindow;
+using test::FixedDraws;
+using test::RecordingPlayer;
 
 QRgb rgb(QRgb pixel) {
     return pixel & 0xFFFFFFu;
@@ -105,24 +91,6 @@ class TickForm final : public TForm {
 
   protected:
     void timerTicked() override { ++ticks; }
-};
-
-// The window as the program builds it: surface, form, attachment, in that order.
-struct Program {
-    RecordingPlayer player;
-    FixedDraws draws;
-    QtSurface surface;
-    TForm1 form;
-    QtSurface::Attachment attached;
-
-    explicit Program(const skin::Skin& skin)
-        : form(surface, skin, player, &draws), attached(surface.attach(form)) {}
-    QWindow* win() { return surface.windowHandle(); }
-    QImage onScreen() { return surface.screen()->grabWindow(surface.winId()).toImage(); }
-    bool show() {
-        surface.show();
-        return QTest::qWaitForWindowExposed(&surface);
-    }
 };
 
 // The window's picture composed from the skin by hand: each visible control's picture at its
@@ -603,7 +571,7 @@ class TestQtHost : public QObject {
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, QPoint(252, 296));
         QVERIFY(catcher.urls.isEmpty());
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, onLink(p.form));
-        QTest::qWait(600);  // apart, so that the next press is no double-click
+        Program::waitOutDoubleClick();  // apart, so that the next press is no double-click
         QTest::mouseClick(p.win(), Qt::RightButton, {}, onLink(p.form));
         QDesktopServices::unsetUrlHandler(want.scheme());
         QCOMPARE(catcher.urls, (QList<QUrl>{want, want}));

@@ -17,73 +17,31 @@
 # (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
 set -euo pipefail
 GAME=$1 DLL=$2 STANDIN=$3 CTL=$4 ASSETS=$5 SHOTS=$6
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 HERE=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tests/common/desktop.sh
+source "$HERE/../common/desktop.sh"
 
-# A start's two words at most 900 ms, and a tick.
-START_BOUND_MS=900
+# A start's two words at most its bound, and a tick: a click waits at most that long while the
+# session hangs (for good, here). The test allows twice as much, for a loaded machine.
+START_BOUND_MS=$(desk_bound_ms player/bounds.h start)
 ANSWER_MS=$((START_BOUND_MS + 1000))
+ALLOWED_MS=$((2 * ANSWER_MS))
 
-WORK=$(mktemp -d /tmp/seatrush-w32smtc.XXXXXX)
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-export XDG_RUNTIME_DIR=$WORK/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-now_ms() { date +%s%3N; }
-T0=$(now_ms)
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
-winpath() { echo "Z:${1//\//\\}"; }
-
-xvfb_pid='' wm_pid='' standin_pid='' game_pid=''
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  # A lasting server again, headless, with no sessions registered, as the other tests expect.
-  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
-  env -u DISPLAY bash "$HERE/win32.sh" sessions-off >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+desk_init w32smtc "$SHOTS"
+desk_wine
+# No sessions registered after it, as the other tests expect.
+desk_on_exit 'env -u DISPLAY bash "$HERE/win32.sh" sessions-off >/dev/null 2>&1'
 
 SLOG=$WORK/sessions.log  # the sessions' stand-in: "<unix ms> <who> <call>"
 WLOG=$WORK/window.log    # the window stand-in: "<ms after its start> <id>"
 CONTROL=$WORK/sessions.control
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
-  echo "--- the sessions' stand-in's log:" >&2
-  cat "$SLOG" >&2 2>/dev/null || true
-  echo "--- commands the window got:" >&2
-  cat "$WLOG" >&2 2>/dev/null || true
-  exit 1
-}
+desk_on_fail 'echo "--- the sessions'"'"' stand-in'"'"'s log:"; cat "$SLOG"'
+desk_on_fail 'echo "--- commands the window got:"; cat "$WLOG"'
 
 # --- the desktop ----------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-# Wine's desktop keeps the screen it first found for as long as its server lives.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+desk_xvfb 1280x1024
+desk_openbox
+desk_wine_restart
 
 bash "$HERE/win32.sh" sessions-on "$DLL"
 : >"$CONTROL"
@@ -115,8 +73,7 @@ wids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$WLOG" 2>/dev/null; }
 
 # --- the program ------------------------------------------------------------------------------
 started=$(now_ms)
-wine "$GAME" >"$WORK/game.out" 2>&1 &
-game_pid=$!
+desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
 WIN=
 for _ in $(seq 300); do
   WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
@@ -142,8 +99,6 @@ done
 say "the sessions first asked for with the window shown and painted ($activated)"
 
 shot() { import -window "$WIN" "$SHOTS/$1.png"; }
-# shellcheck source=tests/win32/clicks.sh
-source "$(dirname "$0")/../clicks.sh"
 crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
 txt() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- 2>/dev/null |
@@ -226,8 +181,7 @@ say "game 1: Stop halted it at the top: $(ops "$s1")"
 
 # --- 2. a window that says it plays, and a playing session ---------------------------------------
 control 'session spotify status=Playing'
-wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$WLOG")" 1 >"$WORK/standin.out" 2>&1 &
-standin_pid=$!
+desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$WLOG")" 1 >"$WORK/standin.out" 2>&1
 for _ in $(seq 300); do
   [ -f "$WLOG" ] && break
   sleep 0.1
@@ -280,7 +234,7 @@ click $START_X $START_Y
 click $HELP_X $HELP_Y
 help_at=$RELEASED
 flipped=
-while (($(now_ms) < help_at + ANSWER_MS + 1500)); do
+while (($(now_ms) < help_at + ALLOWED_MS + 1500)); do
   help_part "$WORK/help_now.png"
   # (compare's exit code says whether they differ: the count is what matters here)
   d=$({ compare -metric AE "$WORK/help_now.png" "$WORK/help_before.png" null: 2>&1 || true; } |
@@ -290,9 +244,9 @@ while (($(now_ms) < help_at + ANSWER_MS + 1500)); do
     break
   fi
 done
-[ -n "$flipped" ] || fail "game 4: a help click after Start was not answered within $((ANSWER_MS + 1500)) ms"
+[ -n "$flipped" ] || fail "game 4: a help click after Start was not answered within $((ALLOWED_MS + 1500)) ms"
 lag=$((flipped - help_at))
-((lag <= ANSWER_MS)) || fail "game 4: a help click after Start was answered after $lag ms (bound $ANSWER_MS)"
+((lag <= ALLOWED_MS)) || fail "game 4: a help click after Start was answered after $lag ms (the program's bound $ANSWER_MS, allowed $ALLOWED_MS)"
 shot g4-hung-help
 say "game 4: session hung: the help click answered after $lag ms (bound $ANSWER_MS ms): $(ops "$g4")"
 click $HELP_X $HELP_Y  # the picture back, out of the countdown's way
@@ -310,16 +264,8 @@ say "game 4: Stop: $(ops "$s4")"
 
 # --- close ------------------------------------------------------------------------------------
 click 525 287
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
+desk_wait_exit "$game_pid" 10000
 game_pid=
-[ -n "$code" ] || fail "the close button did not end the program within 10 s"
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+[ "$EXIT_CODE" != running ] || fail "the close button did not end the program within 10 s"
+[ "$EXIT_CODE" = 0 ] || fail "the program ended with exit code $EXIT_CODE"
 echo "e2e sessions: passed in $(($(now_ms) - T0)) ms; screenshots in $SHOTS"

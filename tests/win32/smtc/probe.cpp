@@ -12,11 +12,11 @@
 
 #include <cstdio>
 
-#include "abi.h"
+#include "media_control.h"
 
 namespace {
 
-namespace abi = seatrush::player::smtc::abi;
+namespace wmc = standin::wmc;
 
 template <class F>
 F entry(HMODULE module, const char* name) {
@@ -26,11 +26,11 @@ F entry(HMODULE module, const char* name) {
 decltype(&WindowsGetStringRawBuffer) g_rawBuffer = nullptr;
 decltype(&WindowsDeleteString) g_deleteString = nullptr;
 
-void printSession(const char* what, abi::IGlobalSystemMediaTransportControlsSession* s) {
+void printSession(const char* what, wmc::IGlobalSystemMediaTransportControlsSession* s) {
     HSTRING id = nullptr;
     s->get_SourceAppUserModelId(&id);
-    abi::IGlobalSystemMediaTransportControlsSessionPlaybackInfo* info = nullptr;
-    abi::PlaybackStatus status = abi::PlaybackStatus::closed;
+    wmc::IGlobalSystemMediaTransportControlsSessionPlaybackInfo* info = nullptr;
+    wmc::PlaybackStatus status = wmc::PlaybackStatus::closed;
     if (SUCCEEDED(s->GetPlaybackInfo(&info)) && info != nullptr) {
         info->get_PlaybackStatus(&status);
         info->Release();
@@ -55,7 +55,7 @@ int main() {
         return 1;
     }
     roInitialize(RO_INIT_MULTITHREADED);
-    const wchar_t* const name = seatrush::player::smtc::kSessionManagerClass;
+    const wchar_t* const name = wmc::kSessionManagerClass;
     HSTRING className = nullptr;
     createString(name, static_cast<UINT32>(wcslen(name)), &className);
     IActivationFactory* factory = nullptr;
@@ -70,15 +70,15 @@ int main() {
     std::printf("factory %ls\n", g_rawBuffer(runtimeClass, nullptr));
     g_deleteString(runtimeClass);
 
-    abi::IGlobalSystemMediaTransportControlsSessionManagerStatics* statics = nullptr;
+    wmc::IGlobalSystemMediaTransportControlsSessionManagerStatics* statics = nullptr;
     hr =
-        factory->QueryInterface(abi::IID_SessionManagerStatics, reinterpret_cast<void**>(&statics));
+        factory->QueryInterface(wmc::IID_SessionManagerStatics, reinterpret_cast<void**>(&statics));
     factory->Release();
     if (FAILED(hr)) {
         std::printf("no statics 0x%08lx\n", static_cast<unsigned long>(hr));
         return 1;
     }
-    abi::IAsyncManager* request = nullptr;
+    wmc::IAsyncManager* request = nullptr;
     statics->RequestAsync(&request);
     statics->Release();
     IAsyncInfo* info = nullptr;
@@ -89,25 +89,25 @@ int main() {
         Sleep(status == AsyncStatus::Started ? 10 : 0);
     }
     info->Release();
-    abi::IGlobalSystemMediaTransportControlsSessionManager* manager = nullptr;
+    wmc::IGlobalSystemMediaTransportControlsSessionManager* manager = nullptr;
     if (status != AsyncStatus::Completed || FAILED(request->GetResults(&manager))) {
         std::printf("no manager (status %d)\n", static_cast<int>(status));
         request->Release();
         return 1;
     }
     request->Release();
-    abi::ISessionList* list = nullptr;
+    wmc::ISessionList* list = nullptr;
     manager->GetSessions(&list);
     UINT32 n = 0;
     list->get_Size(&n);
     for (UINT32 i = 0; i < n; ++i) {
-        abi::IGlobalSystemMediaTransportControlsSession* s = nullptr;
+        wmc::IGlobalSystemMediaTransportControlsSession* s = nullptr;
         list->GetAt(i, &s);
         printSession("session", s);
         s->Release();
     }
     list->Release();
-    abi::IGlobalSystemMediaTransportControlsSession* current = nullptr;
+    wmc::IGlobalSystemMediaTransportControlsSession* current = nullptr;
     manager->GetCurrentSession(&current);
     if (current != nullptr) {
         printSession("current", current);

@@ -22,14 +22,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "abi.h"
+#include "media_control.h"
 #include "sessions_model.h"
 
 namespace {
 
-namespace abi = seatrush::player::smtc::abi;
+namespace wmc = standin::wmc;
 namespace model = standin_sessions;
-using abi::IGlobalSystemMediaTransportControlsSession;
+using wmc::IGlobalSystemMediaTransportControlsSession;
 
 // IUnknown and IInspectable for an object of one or more interfaces; Self::cast(iid) says
 // which of its interfaces answers an id (null: none).
@@ -84,17 +84,17 @@ class Com : public Interfaces... {
 // runs on the thread that completes it, or at once on the caller's when it comes later.
 template <class Result>
 class AsyncOperation final
-    : public Com<AsyncOperation<Result>, abi::IAsyncOperation<Result>, IAsyncInfo> {
+    : public Com<AsyncOperation<Result>, wmc::IAsyncOperation<Result>, IAsyncInfo> {
   public:
     static constexpr const wchar_t* kName = L"Windows.Foundation.IAsyncOperation`1";
-    using Handler = abi::AsyncOperationCompletedHandler<Result>;
+    using Handler = wmc::AsyncOperationCompletedHandler<Result>;
 
     AsyncOperation(const GUID& iid, std::string who, std::string what)
         : iid_(iid), who_(std::move(who)), what_(std::move(what)) {}
 
     void* cast(REFIID iid) {
         if (this->common(iid) || iid == iid_) {
-            return static_cast<abi::IAsyncOperation<Result>*>(this);
+            return static_cast<wmc::IAsyncOperation<Result>*>(this);
         }
         if (iid == IID_IAsyncInfo) {
             return static_cast<IAsyncInfo*>(this);
@@ -214,13 +214,13 @@ class AsyncOperation final
 using AsyncBoolean = AsyncOperation<boolean>;
 
 class Controls final
-    : public Com<Controls, abi::IGlobalSystemMediaTransportControlsSessionPlaybackControls> {
+    : public Com<Controls, wmc::IGlobalSystemMediaTransportControlsSessionPlaybackControls> {
   public:
     static constexpr const wchar_t* kName =
         L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionPlaybackControls";
     explicit Controls(bool seekable) : seekable_(seekable) {}
     void* cast(REFIID iid) {
-        return common(iid) || iid == abi::IID_PlaybackControls ? this : nullptr;
+        return common(iid) || iid == wmc::IID_PlaybackControls ? this : nullptr;
     }
 
     HRESULT STDMETHODCALLTYPE get_IsPlayEnabled(boolean* v) override { return yes(v); }
@@ -256,20 +256,20 @@ class Controls final
 
 // A snapshot, as the system's are: read again for a later status.
 class PlaybackInfo final
-    : public Com<PlaybackInfo, abi::IGlobalSystemMediaTransportControlsSessionPlaybackInfo> {
+    : public Com<PlaybackInfo, wmc::IGlobalSystemMediaTransportControlsSessionPlaybackInfo> {
   public:
     static constexpr const wchar_t* kName =
         L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionPlaybackInfo";
     PlaybackInfo(model::Status status, bool seekable) : status_(status), seekable_(seekable) {}
-    void* cast(REFIID iid) { return common(iid) || iid == abi::IID_PlaybackInfo ? this : nullptr; }
+    void* cast(REFIID iid) { return common(iid) || iid == wmc::IID_PlaybackInfo ? this : nullptr; }
 
     HRESULT STDMETHODCALLTYPE
-    get_Controls(abi::IGlobalSystemMediaTransportControlsSessionPlaybackControls** v) override {
+    get_Controls(wmc::IGlobalSystemMediaTransportControlsSessionPlaybackControls** v) override {
         *v = new Controls(seekable_);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_PlaybackStatus(abi::PlaybackStatus* v) override {
-        *v = static_cast<abi::PlaybackStatus>(status_);
+    HRESULT STDMETHODCALLTYPE get_PlaybackStatus(wmc::PlaybackStatus* v) override {
+        *v = static_cast<wmc::PlaybackStatus>(status_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_PlaybackType(IInspectable** v) override { return none(v); }
@@ -287,32 +287,32 @@ class PlaybackInfo final
 };
 
 class Timeline final
-    : public Com<Timeline, abi::IGlobalSystemMediaTransportControlsSessionTimelineProperties> {
+    : public Com<Timeline, wmc::IGlobalSystemMediaTransportControlsSessionTimelineProperties> {
   public:
     static constexpr const wchar_t* kName =
         L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionTimelineProperties";
     static constexpr std::int64_t kTrackTicks = 180LL * 10000000;  // three minutes
     Timeline(std::int64_t position, std::int64_t when) : position_(position), when_(when) {}
     void* cast(REFIID iid) {
-        return common(iid) || iid == abi::IID_TimelineProperties ? this : nullptr;
+        return common(iid) || iid == wmc::IID_TimelineProperties ? this : nullptr;
     }
 
-    HRESULT STDMETHODCALLTYPE get_StartTime(abi::TimeSpan* v) override { return span(v, 0); }
-    HRESULT STDMETHODCALLTYPE get_EndTime(abi::TimeSpan* v) override {
+    HRESULT STDMETHODCALLTYPE get_StartTime(wmc::TimeSpan* v) override { return span(v, 0); }
+    HRESULT STDMETHODCALLTYPE get_EndTime(wmc::TimeSpan* v) override {
         return span(v, kTrackTicks);
     }
-    HRESULT STDMETHODCALLTYPE get_MinSeekTime(abi::TimeSpan* v) override { return span(v, 0); }
-    HRESULT STDMETHODCALLTYPE get_MaxSeekTime(abi::TimeSpan* v) override {
+    HRESULT STDMETHODCALLTYPE get_MinSeekTime(wmc::TimeSpan* v) override { return span(v, 0); }
+    HRESULT STDMETHODCALLTYPE get_MaxSeekTime(wmc::TimeSpan* v) override {
         return span(v, kTrackTicks);
     }
-    HRESULT STDMETHODCALLTYPE get_Position(abi::TimeSpan* v) override { return span(v, position_); }
-    HRESULT STDMETHODCALLTYPE get_LastUpdatedTime(abi::DateTime* v) override {
+    HRESULT STDMETHODCALLTYPE get_Position(wmc::TimeSpan* v) override { return span(v, position_); }
+    HRESULT STDMETHODCALLTYPE get_LastUpdatedTime(wmc::DateTime* v) override {
         v->universalTime = when_;
         return S_OK;
     }
 
   private:
-    static HRESULT span(abi::TimeSpan* v, std::int64_t ticks) {
+    static HRESULT span(wmc::TimeSpan* v, std::int64_t ticks) {
         v->duration = ticks;
         return S_OK;
     }
@@ -325,7 +325,7 @@ class Session final : public Com<Session, IGlobalSystemMediaTransportControlsSes
     static constexpr const wchar_t* kName =
         L"Windows.Media.Control.GlobalSystemMediaTransportControlsSession";
     explicit Session(model::SessionRef s) : s_(std::move(s)), id_(narrow(model::idOf(s_))) {}
-    void* cast(REFIID iid) { return common(iid) || iid == abi::IID_Session ? this : nullptr; }
+    void* cast(REFIID iid) { return common(iid) || iid == wmc::IID_Session ? this : nullptr; }
 
     HRESULT STDMETHODCALLTYPE get_SourceAppUserModelId(HSTRING* v) override {
         const std::wstring id = model::idOf(s_);
@@ -336,97 +336,97 @@ class Session final : public Com<Session, IGlobalSystemMediaTransportControlsSes
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetTimelineProperties(
-        abi::IGlobalSystemMediaTransportControlsSessionTimelineProperties** v) override {
+        wmc::IGlobalSystemMediaTransportControlsSessionTimelineProperties** v) override {
         // DateTime: 100-ns ticks since 1601.
         *v = new Timeline(model::positionTicksOf(s_),
                           model::unixMs() * 10000 + 116444736000000000LL);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE
-    GetPlaybackInfo(abi::IGlobalSystemMediaTransportControlsSessionPlaybackInfo** v) override {
+    GetPlaybackInfo(wmc::IGlobalSystemMediaTransportControlsSessionPlaybackInfo** v) override {
         *v = new PlaybackInfo(model::statusOf(s_), model::seekableOf(s_));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE TryPlayAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryPlayAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::play, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryPauseAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryPauseAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::pause, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryStopAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryStopAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::stop, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryRecordAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryRecordAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryFastForwardAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryFastForwardAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryRewindAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryRewindAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TrySkipNextAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::next, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TrySkipPreviousAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TrySkipPreviousAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::previous, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryChangeChannelUpAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryChangeChannelUpAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryChangeChannelDownAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryChangeChannelDownAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryTogglePlayPauseAsync(abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryTogglePlayPauseAsync(wmc::IAsyncBoolean** op) override {
         return start(model::Op::toggle, 0, op);
     }
     HRESULT STDMETHODCALLTYPE TryChangeAutoRepeatModeAsync(std::int32_t,
-                                                           abi::IAsyncBoolean** op) override {
+                                                           wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
-    HRESULT STDMETHODCALLTYPE TryChangePlaybackRateAsync(double, abi::IAsyncBoolean** op) override {
+    HRESULT STDMETHODCALLTYPE TryChangePlaybackRateAsync(double, wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
     HRESULT STDMETHODCALLTYPE TryChangeShuffleActiveAsync(boolean,
-                                                          abi::IAsyncBoolean** op) override {
+                                                          wmc::IAsyncBoolean** op) override {
         return start(model::Op::other, 0, op);
     }
     HRESULT STDMETHODCALLTYPE TryChangePlaybackPositionAsync(std::int64_t position,
-                                                             abi::IAsyncBoolean** op) override {
+                                                             wmc::IAsyncBoolean** op) override {
         return start(model::Op::seek, position, op);
     }
     // Events are taken and logged, never raised: the sessions are read, not followed.
     HRESULT STDMETHODCALLTYPE
-    add_TimelinePropertiesChanged(IUnknown*, abi::EventRegistrationToken* t) override {
+    add_TimelinePropertiesChanged(IUnknown*, wmc::EventRegistrationToken* t) override {
         return subscribe("TimelinePropertiesChanged", t);
     }
     HRESULT STDMETHODCALLTYPE
-    remove_TimelinePropertiesChanged(abi::EventRegistrationToken) override {
+    remove_TimelinePropertiesChanged(wmc::EventRegistrationToken) override {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE add_PlaybackInfoChanged(IUnknown*,
-                                                      abi::EventRegistrationToken* t) override {
+                                                      wmc::EventRegistrationToken* t) override {
         return subscribe("PlaybackInfoChanged", t);
     }
-    HRESULT STDMETHODCALLTYPE remove_PlaybackInfoChanged(abi::EventRegistrationToken) override {
+    HRESULT STDMETHODCALLTYPE remove_PlaybackInfoChanged(wmc::EventRegistrationToken) override {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE add_MediaPropertiesChanged(IUnknown*,
-                                                         abi::EventRegistrationToken* t) override {
+                                                         wmc::EventRegistrationToken* t) override {
         return subscribe("MediaPropertiesChanged", t);
     }
-    HRESULT STDMETHODCALLTYPE remove_MediaPropertiesChanged(abi::EventRegistrationToken) override {
+    HRESULT STDMETHODCALLTYPE remove_MediaPropertiesChanged(wmc::EventRegistrationToken) override {
         return S_OK;
     }
 
   private:
     static std::string narrow(const std::wstring& w) { return {w.begin(), w.end()}; }
 
-    HRESULT start(model::Op op, std::int64_t arg, abi::IAsyncBoolean** out) {
+    HRESULT start(model::Op op, std::int64_t arg, wmc::IAsyncBoolean** out) {
         if (out == nullptr) {
             return E_POINTER;
         }
-        auto* operation = new AsyncBoolean(abi::IID_AsyncBoolean, id_, model::nameOf(op));
+        auto* operation = new AsyncBoolean(wmc::IID_AsyncBoolean, id_, model::nameOf(op));
         operation->AddRef();  // the model's, until it completes
         model::operate(s_, op, arg, [operation](bool result) {
             operation->complete(result ? 1 : 0);
@@ -435,7 +435,7 @@ class Session final : public Com<Session, IGlobalSystemMediaTransportControlsSes
         *out = operation;
         return S_OK;
     }
-    HRESULT subscribe(const char* event, abi::EventRegistrationToken* token) {
+    HRESULT subscribe(const char* event, wmc::EventRegistrationToken* token) {
         model::note(id_, std::string("subscribe ") + event);
         token->value = 1;
         return S_OK;
@@ -459,7 +459,7 @@ Session* objectOf(const model::SessionRef& s) {
     return entry.second;
 }
 
-class SessionList final : public Com<SessionList, abi::ISessionList> {
+class SessionList final : public Com<SessionList, wmc::ISessionList> {
   public:
     static constexpr const wchar_t* kName =
         L"Windows.Foundation.Collections.IVectorView`1<Windows.Media.Control."
@@ -469,7 +469,7 @@ class SessionList final : public Com<SessionList, abi::ISessionList> {
             items_.push_back(objectOf(s));
         }
     }
-    void* cast(REFIID iid) { return common(iid) || iid == abi::IID_SessionList ? this : nullptr; }
+    void* cast(REFIID iid) { return common(iid) || iid == wmc::IID_SessionList ? this : nullptr; }
 
     HRESULT STDMETHODCALLTYPE GetAt(UINT32 i,
                                     IGlobalSystemMediaTransportControlsSession** item) override {
@@ -519,12 +519,12 @@ class SessionList final : public Com<SessionList, abi::ISessionList> {
     std::vector<Session*> items_;
 };
 
-class Manager final : public Com<Manager, abi::IGlobalSystemMediaTransportControlsSessionManager> {
+class Manager final : public Com<Manager, wmc::IGlobalSystemMediaTransportControlsSessionManager> {
   public:
     static constexpr const wchar_t* kName =
         L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager";
     void* cast(REFIID iid) {
-        return common(iid) || iid == abi::IID_SessionManager ? this : nullptr;
+        return common(iid) || iid == wmc::IID_SessionManager ? this : nullptr;
     }
 
     HRESULT STDMETHODCALLTYPE
@@ -533,39 +533,39 @@ class Manager final : public Com<Manager, abi::IGlobalSystemMediaTransportContro
         *result = s ? objectOf(s) : nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetSessions(abi::ISessionList** result) override {
+    HRESULT STDMETHODCALLTYPE GetSessions(wmc::ISessionList** result) override {
         *result = new SessionList(model::sessions());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE add_CurrentSessionChanged(IUnknown*,
-                                                        abi::EventRegistrationToken* t) override {
+                                                        wmc::EventRegistrationToken* t) override {
         return subscribe("CurrentSessionChanged", t);
     }
-    HRESULT STDMETHODCALLTYPE remove_CurrentSessionChanged(abi::EventRegistrationToken) override {
+    HRESULT STDMETHODCALLTYPE remove_CurrentSessionChanged(wmc::EventRegistrationToken) override {
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE add_SessionsChanged(IUnknown*,
-                                                  abi::EventRegistrationToken* t) override {
+                                                  wmc::EventRegistrationToken* t) override {
         return subscribe("SessionsChanged", t);
     }
-    HRESULT STDMETHODCALLTYPE remove_SessionsChanged(abi::EventRegistrationToken) override {
+    HRESULT STDMETHODCALLTYPE remove_SessionsChanged(wmc::EventRegistrationToken) override {
         return S_OK;
     }
 
   private:
-    static HRESULT subscribe(const char* event, abi::EventRegistrationToken* token) {
+    static HRESULT subscribe(const char* event, wmc::EventRegistrationToken* token) {
         model::note("-", std::string("subscribe ") + event);
         token->value = 1;
         return S_OK;
     }
 };
 
-using AsyncManager = AsyncOperation<abi::IGlobalSystemMediaTransportControlsSessionManager*>;
+using AsyncManager = AsyncOperation<wmc::IGlobalSystemMediaTransportControlsSessionManager*>;
 
 // The class's activation factory: IActivationFactory and the manager's statics (RequestAsync).
 class ManagerFactory final
     : public Com<ManagerFactory, IActivationFactory,
-                 abi::IGlobalSystemMediaTransportControlsSessionManagerStatics> {
+                 wmc::IGlobalSystemMediaTransportControlsSessionManagerStatics> {
   public:
     static constexpr const wchar_t* kName =
         L"Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager";
@@ -573,8 +573,8 @@ class ManagerFactory final
         if (common(iid) || iid == IID_IActivationFactory) {
             return static_cast<IActivationFactory*>(this);
         }
-        if (iid == abi::IID_SessionManagerStatics) {
-            return static_cast<abi::IGlobalSystemMediaTransportControlsSessionManagerStatics*>(
+        if (iid == wmc::IID_SessionManagerStatics) {
+            return static_cast<wmc::IGlobalSystemMediaTransportControlsSessionManagerStatics*>(
                 this);
         }
         return nullptr;
@@ -584,11 +584,11 @@ class ManagerFactory final
         *instance = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE RequestAsync(abi::IAsyncManager** out) override {
+    HRESULT STDMETHODCALLTYPE RequestAsync(wmc::IAsyncManager** out) override {
         if (out == nullptr) {
             return E_POINTER;
         }
-        auto* operation = new AsyncManager(abi::IID_AsyncManager, "-", "request");
+        auto* operation = new AsyncManager(wmc::IID_AsyncManager, "-", "request");
         operation->AddRef();
         model::request([operation] {
             operation->complete(new Manager);
@@ -629,8 +629,7 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
         return E_POINTER;
     }
     *out = nullptr;
-    if (wcscmp(WindowsGetStringRawBuffer(classId, nullptr),
-               seatrush::player::smtc::kSessionManagerClass) != 0) {
+    if (wcscmp(WindowsGetStringRawBuffer(classId, nullptr), wmc::kSessionManagerClass) != 0) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
     model::startWatching();

@@ -1,0 +1,182 @@
+# shellcheck shell=bash
+# The desktop tests' shared set-up, sourced by every script that starts an X server: a work
+# folder, Xvfb on a display it picks itself, openbox, Wine's server, a person's clicks, bounded
+# waits, and one clean-up that ends everything the script started. (Bash; set -euo pipefail
+# before sourcing.)
+#
+#   desk_init NAME          work folder $WORK (with $XDG_RUNTIME_DIR in it), T0, the EXIT trap
+#   desk_on_exit CMD...     a clean-up step, run before the desktop goes (last added runs first)
+#   desk_on_fail CMD...     what fail shows besides the message (logs of the test's own)
+#   desk_spawn VAR CMD...   CMD in the background, its pid in VAR, ended at clean-up
+#   desk_xvfb WxH [ARG...]  Xvfb with -displayfd; exports DISPLAY
+#   desk_openbox            openbox on that display, up when this returns
+#   desk_wine               WINEPREFIX checked, Wine quiet and offline; at clean-up every
+#                           Windows process of the prefix ends and a headless server is left
+#   desk_wine_restart       a fresh Wine server, so that Wine's desktop sees this X screen
+#   desk_wait MS CMD...     until CMD succeeds, at most MS milliseconds (status 1 after that)
+#   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
+#                           code in EXIT_CODE ("running" when it did not end)
+#   desk_bound_ms FILE NAME a bound of the program's own (a "NAME{N}" or "NAME = N" line)
+#   click X Y               a left click at a point of the window at WX, WY
+#   fail MSG                FAIL: MSG, a screenshot, the logs, exit 1
+#   now_ms, say MSG         clock and time-stamped lines
+
+DESK_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+DESK_SOURCE=$(cd "$DESK_HERE/../.." && pwd)
+DESK_PIDS=()
+DESK_DESKTOP=()
+DESK_EXIT=()
+DESK_FAIL=()
+DESK_WINE=0
+DESK_SHOTS=''
+
+now_ms() { date +%s%3N; }
+say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+
+# desk_init NAME [SHOTS_DIR]: the shots folder, when given, is emptied and gets failure.png.
+desk_init() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatrush-$1.XXXXXX")
+  if [ -n "${2:-}" ]; then
+    DESK_SHOTS=$2
+    rm -rf "$DESK_SHOTS"
+    mkdir -p "$DESK_SHOTS"
+  fi
+  export XDG_RUNTIME_DIR=$WORK/xdg
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  T0=$(now_ms)
+  trap desk_cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+desk_on_exit() { DESK_EXIT=("$*" "${DESK_EXIT[@]}"); }
+desk_on_fail() { DESK_FAIL+=("$*"); }
+
+desk_spawn() {
+  local var=$1
+  shift
+  "$@" &
+  DESK_PIDS+=($!)
+  printf -v "$var" '%s' $!
+}
+
+# shellcheck disable=SC2317  # runs from the trap
+desk_cleanup() {
+  local step pid i
+  set +e
+  for step in "${DESK_EXIT[@]}"; do eval "$step"; done
+  # The test's own processes first (a program, a stand-in), then Wine's, the desktop last.
+  for ((i = ${#DESK_PIDS[@]} - 1; i >= 0; i--)); do kill "${DESK_PIDS[i]}" 2>/dev/null; done
+  if [ "$DESK_WINE" = 1 ]; then
+    wineserver -k 2>/dev/null
+    timeout 30 wineserver -w 2>/dev/null
+  fi
+  for ((i = ${#DESK_DESKTOP[@]} - 1; i >= 0; i--)); do kill "${DESK_DESKTOP[i]}" 2>/dev/null; done
+  for pid in "${DESK_PIDS[@]}" "${DESK_DESKTOP[@]}"; do
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+  done
+  wait 2>/dev/null
+  if [ "$DESK_WINE" = 1 ]; then
+    # A lasting server again, headless, as the other Windows tests expect it.
+    env -u DISPLAY bash "$DESK_SOURCE/tests/win32/win32.sh" up >/dev/null 2>&1
+  fi
+  rm -rf "$WORK"
+}
+
+fail() {
+  local step
+  echo "FAIL: $*" >&2
+  if [ -n "$DESK_SHOTS" ] && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$DESK_SHOTS/failure.png" 2>/dev/null
+  fi
+  for step in "${DESK_FAIL[@]}"; do eval "$step" >&2 2>/dev/null || true; done
+  exit 1
+}
+
+desk_wait() {
+  local end=$(($(now_ms) + $1))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
+desk_gone() { ! kill -0 "$1" 2>/dev/null; }
+desk_wait_exit() {
+  EXIT_CODE=running
+  desk_wait "$2" desk_gone "$1" || return 0
+  EXIT_CODE=0
+  wait "$1" || EXIT_CODE=$?
+}
+
+# desk_bound_ms FILE NAME: the number after NAME in FILE (relative to the source tree), as the
+# program declares it; fails the test when the declaration has moved.
+desk_bound_ms() {
+  local n
+  n=$(grep -oE "\\b$2 *(\\{|= *)[0-9']+" "$DESK_SOURCE/$1" | head -n1 | grep -oE "[0-9']+$" | tr -d "'")
+  [ -n "$n" ] || fail "no bound $2 in $1"
+  echo "$n"
+}
+
+desk_xvfb() {
+  local size=$1 pid
+  shift
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$WORK/display" \
+    2>"$WORK/xvfb.log" &
+  pid=$!
+  DESK_DESKTOP+=("$pid")
+  desk_wait 10000 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  DISPLAY=:$(head -n1 "$WORK/display")
+  export DISPLAY
+}
+
+desk_has_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+desk_openbox() {
+  local pid
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  pid=$!
+  DESK_DESKTOP+=("$pid")
+  desk_wait 10000 desk_has_wm || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+}
+
+desk_wine() {
+  : "${WINEPREFIX:?WINEPREFIX must be set}"
+  # Nothing may reach the network or pop up an installer.
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  DESK_WINE=1
+}
+desk_wine_restart() {
+  # Wine's desktop process keeps the screen it first found for as long as the server lives: a
+  # server started headless would give the program a 1024 x 768 screen.
+  wineserver -k 2>/dev/null || true
+  timeout 30 wineserver -w 2>/dev/null || true
+}
+winpath() { echo "Z:${1//\//\\}"; }
+
+xdo() {
+  xdotool "$@"
+  sleep 0.02 # openbox needs a moment between steps of a press and a drag
+}
+
+# click X Y: a left click at a point of the window (WX, WY: its place on the screen);
+# RELEASED is when it was released. A second press at the same place within the double-click
+# time (DESK_DOUBLE_CLICK_MS, Wine's and X toolkits' default) would be a double-click, which
+# the game takes as one click: a person clicking twice waits longer.
+DESK_DOUBLE_CLICK_MS=${DESK_DOUBLE_CLICK_MS:-500}
+LAST_CLICK='' RELEASED=0 WX=${WX:-0} WY=${WY:-0}
+click() {
+  if [ "$LAST_CLICK" = "$1,$2" ]; then
+    local wait_ms=$((RELEASED + DESK_DOUBLE_CLICK_MS + 100 - $(now_ms)))
+    ((wait_ms <= 0)) || sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
+  fi
+  xdo mousemove $((WX + $1)) $((WY + $2))
+  xdo mousedown 1
+  xdotool mouseup 1
+  RELEASED=$(now_ms) LAST_CLICK="$1,$2"
+  sleep 0.02
+}

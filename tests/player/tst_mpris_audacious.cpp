@@ -213,9 +213,10 @@ class TestMprisAudacious : public QObject {
 
         send("stop");
         QCOMPARE(player_->status(), kPaused);
-        QThread::msleep(500);
+        // Audacious reports the rewound Position a little after it has answered.
+        QTRY_VERIFY2_WITH_TIMEOUT(player_->positionUs() >= 0 && player_->positionUs() < 300'000,
+                                  qPrintable(QString::number(player_->positionUs())), 3000);
         const qint64 halted = player_->positionUs();
-        QVERIFY2(halted >= 0 && halted < 300'000, qPrintable(QString::number(halted)));
         send("play");
         QCOMPARE(player_->status(), kPlaying);
         QThread::msleep(700);

@@ -65,7 +65,10 @@ class TestMprisFaults : public QObject {
         QTest::addColumn<int>("lagMs");
         QTest::addColumn<bool>("takeover");
         QTest::newRow("prompt player") << 0 << 0 << false;
-        QTest::newRow("every reply 140 ms late") << 140 << 0 << false;
+        // Slower than a status question's third of a call bound, yet well inside a whole one
+        // even when a loaded machine adds its own delay to the player's.
+        QTest::newRow("every reply two thirds of a call bound late")
+            << static_cast<int>(kCallMs * 2 / 3) << 0 << false;
         QTest::newRow("acts 150 ms after replying") << 0 << 150 << false;
         QTest::newRow("name taken over by a paused player mid-music") << 0 << 0 << true;
     }
@@ -119,9 +122,9 @@ class TestMprisFaults : public QObject {
 
         rig.end();
         QVERIFY2(settlesTo(*player, kPaused), qPrintable(player->status()));
-        QThread::msleep(200);
-        const qint64 halted = player->positionUs();
-        QVERIFY2(halted >= 0 && halted < 500'000, qPrintable(QString::number(halted)));
+        // The rewind shows once the player has acted on it.
+        QTRY_VERIFY2_WITH_TIMEOUT(player->positionUs() >= 0 && player->positionUs() < 500'000,
+                                  qPrintable(QString::number(player->positionUs())), 3000);
         QVERIFY(!rig.commandsTo(*player).contains(QStringLiteral("Stop")));
     }
 

@@ -127,7 +127,11 @@ class Worker {
             line += " none";
         }
         if (choice.kind == Choice::Kind::session) {
-            line += "; chose " + found[choice.session].app;
+            const SessionSeen& chosen = found[choice.session].seen;
+            line += "; chose " + found[choice.session].app + ": " +
+                    (chosen.status == Status::playing  ? "it plays"
+                     : chosen.status == Status::paused ? "none plays, it is paused"
+                                                       : "the system's current session");
         }
         for (const std::string& app : now) {
             if (!known_.contains(app)) {

@@ -14,7 +14,7 @@ namespace seatrush::player::debuglog {
 // Whether the log is on (read once, at the first call).
 bool on();
 
-// Writes one line (a prefix and the time since the program's start are put before it).
+// Writes one line, after a prefix and the seconds since the log began.
 void line(std::string_view text);
 
 // "12 ms": a duration as the lines give it.

@@ -22,6 +22,18 @@ struct Bounds {
     ms start{900};
     // Pause between two reads of the player's state while waiting for the effect.
     ms poll{5};
+    // Longest wait for one message to a "Winamp v1.x" window. A healthy player handles a
+    // WM_COMMAND in well under a millisecond (a "play" that opens a file and the sound device
+    // takes tens of milliseconds), so this leaves it ample room on a busy machine, yet a player
+    // that has stopped answering holds a game handler for at most a quarter of a tick, and Start
+    // (two commands) half a second at worst.
+    ms winampMessage{250};
+    // One volume command moves the volume by this much (1.0 is 100 %), where the transport has
+    // a volume of its own.
+    double volumeStep = 0.15;
+    // Players round a volume to their own steps (whole percents, floats): this near counts as
+    // there.
+    double volumeTolerance = 0.025;
 };
 
 }  // namespace seatrush::player

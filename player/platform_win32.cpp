@@ -29,7 +29,13 @@ class Winamp final : public smtc::WinampSource {
                                                  : smtc::WinampAnswer::notPlaying;
     }
     // Looked up afresh for every command, exactly as ever.
-    void perform(Command command) override { winamp::WinampWindow::find().perform(command); }
+    Outcome perform(Command command) override {
+        winamp::WinampWindow window = winamp::WinampWindow::find();
+        if (!window.found()) {
+            return Outcome::gone;
+        }
+        return window.perform(command) ? Outcome::done : Outcome::timedOut;
+    }
 };
 
 class Sessions final : public smtc::SessionSource {
@@ -38,9 +44,9 @@ class Sessions final : public smtc::SessionSource {
     smtc::Choice choose(smtc::WinampAnswer winamp, smtc::Clock::time_point until) override {
         return transport_.choose(winamp, until);
     }
-    void perform(Command command, const MusicIntent& intent,
-                 smtc::Clock::time_point until) override {
-        transport_.perform(command, intent, until);
+    Outcome perform(Command command, const MusicIntent& intent, bool joins,
+                    smtc::Clock::time_point until) override {
+        return transport_.perform(command, intent, joins, until);
     }
     void release() override { transport_.release(); }
 
@@ -57,7 +63,7 @@ class WindowsPlayer final : public Player {
   private:
     Winamp winamp_;
     Sessions sessions_;
-    smtc::SystemTiming timing_;
+    SystemTiming timing_;
     smtc::ChoosingPlayer chooser_{winamp_, sessions_, timing_};
 };
 

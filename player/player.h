@@ -12,10 +12,32 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace seatrush::player {
 
 enum class Command : std::uint8_t { next, previous, pause, play, stop, volumeUp, volumeDown };
+
+// A command's name in the debug log.
+constexpr std::string_view nameOf(Command c) {
+    switch (c) {
+        case Command::next:
+            return "next";
+        case Command::previous:
+            return "previous";
+        case Command::pause:
+            return "pause";
+        case Command::play:
+            return "play";
+        case Command::stop:
+            return "stop";
+        case Command::volumeUp:
+            return "volume up";
+        case Command::volumeDown:
+            return "volume down";
+    }
+    return "?";
+}
 
 class Player {
   public:

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < rounds; ++i) {
             intent.follow(Command::pause);
             const auto t0 = Clock::now();
-            transport.perform(Command::pause, intent, t0 + std::chrono::milliseconds(400));
+            transport.perform(Command::pause, intent, false, t0 + std::chrono::milliseconds(400));
             ours.push_back(ms(Clock::now() - t0));
 
             // The same word to the window: looked up and sent, as every word is.

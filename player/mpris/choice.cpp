@@ -9,29 +9,43 @@ namespace seatrush::player::mpris {
 namespace {
 
 // Lower ranks first; a player that cannot be chosen has none.
-std::optional<int> rank(const Reading<QString>& status) {
+std::optional<int> rank(const Reading<Status>& status) {
     switch (status.outcome) {
-        case Outcome::unreachable:
-        case Outcome::outOfTime:
+        case Outcome::timedOut:
+        case Outcome::gone:
             return std::nullopt;
         case Outcome::refused:
             return 3;
-        case Outcome::answered:
+        case Outcome::done:
             break;
     }
     if (!status.value) {
         return 3;  // there, but its status cannot be read
     }
-    if (*status.value == QLatin1String("Playing")) {
-        return 0;
+    switch (*status.value) {
+        case Status::playing:
+            return 0;
+        case Status::paused:
+            return 1;
+        default:
+            return 2;
     }
-    if (*status.value == QLatin1String("Paused")) {
-        return 1;
-    }
-    return 2;
 }
 
 }  // namespace
+
+Status statusNamed(const QString& name) {
+    if (name == QLatin1String("Playing")) {
+        return Status::playing;
+    }
+    if (name == QLatin1String("Paused")) {
+        return Status::paused;
+    }
+    if (name == QLatin1String("Stopped")) {
+        return Status::stopped;
+    }
+    return Status::other;
+}
 
 QList<Candidate> candidatesOf(const QMap<QString, QString>& ownerByName, qsizetype most) {
     QList<Candidate> candidates;
@@ -56,7 +70,7 @@ QStringList ownersOf(const QList<Candidate>& candidates) {
     return owners;
 }
 
-QString choosePlayer(const QList<Candidate>& candidates, const QList<Reading<QString>>& statuses) {
+QString choosePlayer(const QList<Candidate>& candidates, const QList<Reading<Status>>& statuses) {
     QString best;
     int bestRank = 4;
     for (qsizetype i = 0; i < candidates.size() && i < statuses.size(); ++i) {

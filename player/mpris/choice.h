@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "reply.h"
+#include "outcome.h"
 
 namespace seatrush::player::mpris {
 
@@ -16,6 +16,10 @@ struct Candidate {
     QString name;
     QString owner;
 };
+
+// A PlaybackStatus as the bus gives it: "Playing", "Paused", "Stopped" (case counts), or
+// another.
+Status statusNamed(const QString& name);
 
 // More players than this on one bus are not all asked at a choice: the first ones by name are.
 inline constexpr qsizetype kMostCandidates = 256;
@@ -33,6 +37,6 @@ QStringList ownersOf(const QList<Candidate>& candidates);
 // first, then Paused, then any other status, then players whose status cannot be read; equals
 // by name order. A player that did not answer in time would not obey either, and is never
 // chosen. Empty when none is there.
-QString choosePlayer(const QList<Candidate>& candidates, const QList<Reading<QString>>& statuses);
+QString choosePlayer(const QList<Candidate>& candidates, const QList<Reading<Status>>& statuses);
 
 }  // namespace seatrush::player::mpris

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <utility>
 
+#include "debug_log.h"
+
 namespace seatrush::player::mpris {
 
 namespace {
@@ -57,10 +59,15 @@ struct NameWatcher::Shared {
                 namesPerOwner.remove(it.value());
             }
             names.erase(it);
+            if (owner.isEmpty()) {
+                debuglog::line("player left: " + name.toStdString());
+            }
         }
         if (!owner.isEmpty()) {
             names.insert(name, owner);
             ++namesPerOwner[owner];
+            debuglog::line("player appeared: " + name.toStdString() + " (" + owner.toStdString() +
+                           ")");
         }
     }
 };
@@ -75,10 +82,18 @@ class Keeper final : public QObject {
     explicit Keeper(std::shared_ptr<NameWatcher::Shared> shared) : shared_(std::move(shared)) {}
 
     void attach(QDBusConnection bus) {
+        // A bus taken up anew (the old one went): what was known of the old one goes with it,
+        // and so do its calls still in flight, which are children of its own object.
+        delete session_;
+        session_ = new QObject(this);
+        running_ = false;
+        toAsk_.clear();
+        asked_.clear();
+        inFlight_ = 0;
         bus_ = std::move(bus);
         // A trailing '*' watches the whole namespace (an arg0namespace match).
         auto* watcher = new QDBusServiceWatcher(kMprisPrefix.chopped(1) + QLatin1Char('*'), bus_,
-                                                QDBusServiceWatcher::WatchForOwnerChange, this);
+                                                QDBusServiceWatcher::WatchForOwnerChange, session_);
         QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                          [this](const QString& name, const QString&, const QString& owner) {
                              if (!name.startsWith(kMprisPrefix)) {
@@ -92,6 +107,9 @@ class Keeper final : public QObject {
                          });
         {
             const std::lock_guard lock(shared_->mutex);
+            for (const QString& name : shared_->names.keys()) {
+                shared_->set(name, QString());
+            }
             shared_->bus = bus_;
             ++shared_->attempts;
             ++shared_->requested;
@@ -141,7 +159,7 @@ class Keeper final : public QObject {
   private:
     template <typename F>
     void whenAnswered(const QDBusPendingCall& call, F&& then) {
-        auto* w = new QDBusPendingCallWatcher(call, this);
+        auto* w = new QDBusPendingCallWatcher(call, session_);
         QObject::connect(w, &QDBusPendingCallWatcher::finished, this,
                          [w, then = std::forward<F>(then)] {
                              w->deleteLater();
@@ -212,6 +230,7 @@ class Keeper final : public QObject {
     }
 
     std::shared_ptr<NameWatcher::Shared> shared_;
+    QObject* session_ = nullptr;  // parent of what belongs to the bus taken up last
     QDBusConnection bus_{QString()};
     bool running_ = false;
     quint64 generation_ = 0;
@@ -260,9 +279,10 @@ void NameWatcher::attempted(std::optional<QDBusConnection> bus) {
     }
     {
         const std::lock_guard lock(shared_->mutex);
-        if (std::exchange(shared_->busHandedIn, true)) {
-            return;
+        if (shared_->busHandedIn && (!shared_->bus || shared_->bus->isConnected())) {
+            return;  // one is on its way, or the one there still works
         }
+        shared_->busHandedIn = true;
     }
     auto* keeper = static_cast<Keeper*>(shared_->keeper);
     QMetaObject::invokeMethod(
@@ -287,6 +307,16 @@ QMap<QString, QString> NameWatcher::names(Clock::time_point until) {
         keeper, [keeper] { keeper->beginRefresh(); }, Qt::QueuedConnection);
     shared_->changed.wait_until(lock, until, [&] { return shared_->done >= mine; });
     return shared_->names;
+}
+
+std::string NameWatcher::nameOf(const QString& owner) {
+    const std::lock_guard lock(shared_->mutex);
+    for (auto it = shared_->names.cbegin(); it != shared_->names.cend(); ++it) {
+        if (it.value() == owner) {
+            return it.key().toStdString();
+        }
+    }
+    return owner.toStdString();
 }
 
 bool NameWatcher::ownsAName(const QString& owner, Clock::time_point until) {

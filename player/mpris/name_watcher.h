@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 QT_FORWARD_DECLARE_CLASS(QThread)
 
@@ -25,8 +26,9 @@ class NameWatcher {
     NameWatcher(const NameWatcher&) = delete;
     NameWatcher& operator=(const NameWatcher&) = delete;
 
-    // One attempt to reach the bus, from any thread: a connected bus is watched from now on
-    // (the first one only); a failed attempt (none, or not connected) only counts as made.
+    // One attempt to reach the bus, from any thread: a connected bus is watched from now on,
+    // in place of one that has gone (one that still works stays); a failed attempt (none, or
+    // not connected) only counts as made.
     void attempted(std::optional<QDBusConnection> bus);
 
     // The bus once it is there, waiting for it until `until` at the most (and not at all once
@@ -39,6 +41,8 @@ class NameWatcher {
     // Whether `owner` holds an MPRIS name, once the book has taken in every change the bus had
     // sent before this call (one round trip to the bus daemon), or as it stands at `until`.
     bool ownsAName(const QString& owner, Clock::time_point until);
+    // The first MPRIS name `owner` holds, or the owner itself when it holds none now.
+    std::string nameOf(const QString& owner);
 
     struct Shared;
 

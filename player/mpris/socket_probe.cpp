@@ -43,8 +43,25 @@ struct Socket {
     }
 };
 
+// Waits for `events` on the socket until the deadline, or until `wakeFd` (when there is one)
+// becomes readable: then the probe is called off. Returns poll's count for the socket, 0 on
+// time out, -1 when called off.
+int waitFor(int fd, short events, int wakeFd, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(p, wakeFd >= 0 ? 2 : 1, msUntil(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wakeFd >= 0 && (p[1].revents & POLLIN) != 0) {
+            return -1;
+        }
+        return ready <= 0 ? 0 : 1;
+    }
+}
+
 // Connects without blocking past the deadline. Returns absent when nothing listens.
-Probe connectBy(Socket& s, const sockaddr* addr, socklen_t len, int family,
+Probe connectBy(Socket& s, const sockaddr* addr, socklen_t len, int family, int wakeFd,
                 Clock::time_point deadline) {
     s.fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s.fd < 0) {
@@ -56,9 +73,9 @@ Probe connectBy(Socket& s, const sockaddr* addr, socklen_t len, int family,
     if (errno != EINPROGRESS) {
         return Probe::absent;
     }
-    pollfd p{s.fd, POLLOUT, 0};
-    if (::poll(&p, 1, msUntil(deadline)) <= 0) {
-        return Probe::silent;
+    const int ready = waitFor(s.fd, POLLOUT, wakeFd, deadline);
+    if (ready <= 0) {
+        return ready < 0 ? Probe::absent : Probe::silent;
     }
     int error = 0;
     socklen_t size = sizeof error;
@@ -69,19 +86,15 @@ Probe connectBy(Socket& s, const sockaddr* addr, socklen_t len, int family,
 }
 
 // The server's first words: any reply to "AUTH" shows it reads and answers.
-Probe talk(Socket& s, Clock::time_point deadline) {
+Probe talk(Socket& s, int wakeFd, Clock::time_point deadline) {
     static const char hello[] = "\0AUTH\r\n";
     if (::send(s.fd, hello, sizeof hello - 1, MSG_NOSIGNAL) != sizeof hello - 1) {
         return Probe::absent;
     }
     for (;;) {
-        pollfd p{s.fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, msUntil(deadline));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
+        const int ready = waitFor(s.fd, POLLIN, wakeFd, deadline);
         if (ready <= 0) {
-            return Probe::silent;
+            return ready < 0 ? Probe::absent : Probe::silent;
         }
         char buf[256];
         const ssize_t n = ::recv(s.fd, buf, sizeof buf, 0);
@@ -95,7 +108,7 @@ Probe talk(Socket& s, Clock::time_point deadline) {
     }
 }
 
-Probe probeEntry(const QByteArray& entry, Clock::time_point deadline) {
+Probe probeEntry(const QByteArray& entry, int wakeFd, Clock::time_point deadline) {
     const qsizetype colon = entry.indexOf(':');
     if (colon <= 0) {
         return Probe::unknown;
@@ -123,7 +136,8 @@ Probe probeEntry(const QByteArray& entry, Clock::time_point deadline) {
         std::memcpy(addr.sun_path + offset, path.constData(), std::size_t(path.size()));
         const auto len =
             static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-        reached = connectBy(s, reinterpret_cast<const sockaddr*>(&addr), len, AF_UNIX, deadline);
+        reached =
+            connectBy(s, reinterpret_cast<const sockaddr*>(&addr), len, AF_UNIX, wakeFd, deadline);
     } else if (transport == "tcp" && keys.contains("port")) {
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
@@ -135,24 +149,25 @@ Probe probeEntry(const QByteArray& entry, Clock::time_point deadline) {
             found == nullptr) {
             return Probe::absent;
         }
-        reached = connectBy(s, found->ai_addr, found->ai_addrlen, found->ai_family, deadline);
+        reached =
+            connectBy(s, found->ai_addr, found->ai_addrlen, found->ai_family, wakeFd, deadline);
         ::freeaddrinfo(found);
     } else {
         return Probe::unknown;
     }
-    return reached == Probe::answers ? talk(s, deadline) : reached;
+    return reached == Probe::answers ? talk(s, wakeFd, deadline) : reached;
 }
 
 }  // namespace
 
-Probe probeAddress(const QByteArray& addresses, std::chrono::milliseconds bound) {
+Probe probeAddress(const QByteArray& addresses, std::chrono::milliseconds bound, int wakeFd) {
     const Clock::time_point deadline = Clock::now() + bound;
     // Entries are tried in order, as libdbus does; the first one that is there counts.
     for (const QByteArray& entry : addresses.split(';')) {
         if (entry.trimmed().isEmpty()) {
             continue;
         }
-        const Probe p = probeEntry(entry.trimmed(), deadline);
+        const Probe p = probeEntry(entry.trimmed(), wakeFd, deadline);
         if (p != Probe::absent) {
             return p;
         }

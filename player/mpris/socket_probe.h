@@ -17,8 +17,10 @@ enum class Probe {
 
 // Connects to the first reachable entry of a D-Bus address list and sends the opening of the
 // authentication ("AUTH" with no mechanism, which every server answers with the mechanisms it
-// offers), waiting at most `bound`. Speaks unix:path=, unix:abstract= and tcp:.
-Probe probeAddress(const QByteArray& addresses, std::chrono::milliseconds bound);
+// offers), waiting at most `bound`, and less when `wakeFd` (a descriptor, or -1) becomes
+// readable: the probe is then called off and reads as absent. Speaks unix:path=,
+// unix:abstract= and tcp:.
+Probe probeAddress(const QByteArray& addresses, std::chrono::milliseconds bound, int wakeFd = -1);
 
 // The session bus address a client would use: $DBUS_SESSION_BUS_ADDRESS, else the user's
 // $XDG_RUNTIME_DIR/bus when it is a socket, else empty (libdbus would then try to autolaunch).

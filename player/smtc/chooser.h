@@ -1,25 +1,28 @@
 #pragma once
-// The Windows player: at a game's first word it chooses what the music is (choice.h) between
-// the "Winamp v1.x" window and the media sessions, and holds that choice until the game's end.
-// Outside a game every word chooses afresh. Pure C++ over two narrow sources, so that the
-// holding and the bounds are tested without Windows (tests/smtc).
+// The Windows player: what the music is (choice.h), between the "Winamp v1.x" window and the
+// media sessions, held for a game as game_hold.h says. Pure C++ over two narrow sources, so
+// that the holding and the bounds are tested without Windows (tests/smtc).
 
 #include "bounds.h"
 #include "choice.h"
+#include "game_hold.h"
 #include "intent.h"
+#include "outcome.h"
 #include "player.h"
-#include "session.h"
 #include "start_bound.h"
+#include "timing.h"
 
 namespace seatrush::player::smtc {
 
-// The "Winamp v1.x" window, driven exactly as ever: it looks its window up on every word.
+// The "Winamp v1.x" window, driven exactly as ever: it looks its window up on every command.
 class WinampSource {
   public:
     virtual ~WinampSource() = default;
-    // Its status query, with the commands' bound (choice.h).
+    // Its status query, with the window's message bound (choice.h).
     virtual WinampAnswer ask() = 0;
-    virtual void perform(Command command) = 0;
+    // The command's messages: gone when there is no window, timed out when it did not handle
+    // them in time.
+    virtual Outcome perform(Command command) = 0;
 };
 
 // The media sessions (transport.h).
@@ -27,7 +30,8 @@ class SessionSource {
   public:
     virtual ~SessionSource() = default;
     virtual Choice choose(WinampAnswer winamp, Clock::time_point until) = 0;
-    virtual void perform(Command command, const MusicIntent& intent, Clock::time_point until) = 0;
+    virtual Outcome perform(Command command, const MusicIntent& intent, bool joins,
+                            Clock::time_point until) = 0;
     virtual void release() = 0;
 };
 
@@ -42,8 +46,10 @@ class ChoosingPlayer final : public Player {
     void perform(Command command) override;
 
   private:
-    Choice choose(WinampAnswer winamp, Clock::time_point until);
-    bool chooseAgain();
+    // The music for this command: the game's, or a fresh choice.
+    Choice lookUp(Clock::time_point ends, bool& joins, bool& windowUnanswered);
+    Outcome carryOut(Command command, const Choice& music, bool joins, bool windowUnanswered,
+                     Clock::time_point ends);
 
     WinampSource& winamp_;
     SessionSource& sessions_;
@@ -51,7 +57,7 @@ class ChoosingPlayer final : public Player {
     const Bounds bounds_;
     MusicIntent intent_;
     StartBound start_;
-    std::optional<Choice> held_;  // within a game, once its first word has chosen
+    GameHold<Choice> hold_;
 };
 
 }  // namespace seatrush::player::smtc

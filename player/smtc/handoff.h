@@ -11,6 +11,7 @@
 
 #include "choice.h"
 #include "intent.h"
+#include "outcome.h"
 #include "session.h"
 
 namespace seatrush::player::smtc {
@@ -29,6 +30,7 @@ struct Request {
     WinampAnswer winamp = WinampAnswer::absent;  // choose
     Command command = Command::stop;             // word
     MusicIntent intent{};                        // word: already followed the command
+    bool joins = false;  // word: the session joins a game under way (game_hold.h)
 };
 
 struct Handoff {
@@ -45,6 +47,8 @@ struct Handoff {
     std::uint64_t answered = 0;  // the last serial done
     Choice choice;               // the answer to the choose of serial `chosen`
     std::uint64_t chosen = 0;
+    Outcome outcome = Outcome::timedOut;  // how the word of serial `performed` went
+    std::uint64_t performed = 0;
 };
 
 }  // namespace seatrush::player::smtc

@@ -1,9 +1,11 @@
 #include "manager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "async_wait.h"
+#include "debug_log.h"
 #include "winrt_session.h"
 
 namespace seatrush::player::smtc {
@@ -25,6 +27,19 @@ std::wstring appOf(const Combase& combase, abi::IGlobalSystemMediaTransportContr
         }
         combase.windowsDeleteString(id);
     }
+    return text;
+}
+
+// UTF-8, for the debug log.
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
     return text;
 }
 
@@ -125,7 +140,10 @@ std::vector<SessionManager::Found> SessionManager::sessions(Clock::time_point un
         }
     }
     for (Found& f : found) {
-        f.seen.status = WinrtSession(f.session).status();
+        f.seen.status = WinrtSession(f.session).sessionStatus();
+        if (debuglog::on()) {
+            f.app = narrow(appOf(combase_, f.session.get()));
+        }
     }
     return found;
 }

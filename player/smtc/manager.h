@@ -3,6 +3,7 @@
 // game (so that a manager that stops noticing new sessions costs no game its player), and
 // listed at every choice. Called on the transport's worker thread only.
 
+#include <string>
 #include <vector>
 
 #include "abi.h"
@@ -17,6 +18,7 @@ class SessionManager {
     struct Found {
         Ref<abi::IGlobalSystemMediaTransportControlsSession> session;
         SessionSeen seen;
+        std::string app;  // its app's id, read only for the debug log
     };
 
     explicit SessionManager(const Combase& combase) : combase_(combase) {}

@@ -19,15 +19,24 @@ constexpr auto kEndWait = 200ms;
 SessionTransport::SessionTransport(Bounds bounds) : bounds_(bounds) {}
 
 SessionTransport::~SessionTransport() {
-    if (!started_) {
+    if (!worker_.joinable()) {
         return;
     }
-    std::unique_lock lock(handoff_->mutex);
-    handoff_->quit = true;
-    handoff_->changed.notify_all();
-    // A worker stuck in a session's call is left to the process's end; it holds its own share
-    // of the handoff.
-    handoff_->changed.wait_for(lock, kEndWait, [&] { return handoff_->ended; });
+    bool ended = false;
+    {
+        std::unique_lock lock(handoff_->mutex);
+        handoff_->quit = true;
+        handoff_->changed.notify_all();
+        ended = handoff_->changed.wait_for(lock, kEndWait, [&] { return handoff_->ended; });
+    }
+    if (ended) {
+        worker_.join();
+    } else {
+        // Stuck in a call into a hung player's process, which nothing can cut short: the one
+        // case the worker is left to the process's end (it holds its own share of the handoff)
+        // rather than holding the program's exit for as long as that player hangs.
+        worker_.detach();
+    }
 }
 
 void SessionTransport::start() {
@@ -35,7 +44,7 @@ void SessionTransport::start() {
         return;
     }
     started_ = true;
-    std::thread(runWorker, handoff_, bounds_).detach();
+    worker_ = std::thread(runWorker, handoff_, bounds_);
     post(Request{.kind = Request::Kind::manager});
 }
 
@@ -72,11 +81,20 @@ Choice SessionTransport::choose(WinampAnswer winamp, Clock::time_point until) {
     return chooseMusic(winamp, {});
 }
 
-void SessionTransport::perform(Command command, const MusicIntent& intent,
-                               Clock::time_point until) {
-    const std::uint64_t serial = post(
-        Request{.kind = Request::Kind::word, .until = until, .command = command, .intent = intent});
-    wait(serial, until);
+Outcome SessionTransport::perform(Command command, const MusicIntent& intent, bool joins,
+                                  Clock::time_point until) {
+    const std::uint64_t serial = post(Request{.kind = Request::Kind::word,
+                                              .until = until,
+                                              .command = command,
+                                              .intent = intent,
+                                              .joins = joins});
+    if (wait(serial, until)) {
+        const std::lock_guard lock(handoff_->mutex);
+        if (handoff_->performed == serial) {
+            return handoff_->outcome;
+        }
+    }
+    return Outcome::timedOut;
 }
 
 void SessionTransport::release() {

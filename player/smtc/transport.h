@@ -9,6 +9,7 @@
 
 #include "bounds.h"
 #include "handoff.h"
+#include "outcome.h"
 
 namespace seatrush::player::smtc {
 
@@ -27,8 +28,10 @@ class SessionTransport {
     // The music, by the order of choice.h; a session chosen is held until release() or the
     // next choice. When the sessions do not answer by `until`, they count as none.
     Choice choose(WinampAnswer winamp, Clock::time_point until);
-    // One word to the held session, done or given up by `until`.
-    void perform(Command command, const MusicIntent& intent, Clock::time_point until);
+    // One command to the held session, done or given up by `until` (gone: none is held, or it
+    // went during the command and is let go).
+    Outcome perform(Command command, const MusicIntent& intent, bool joins,
+                    Clock::time_point until);
     // Lets the held session go and asks for a fresh manager for the next game.
     void release();
 
@@ -43,6 +46,7 @@ class SessionTransport {
     std::shared_ptr<Handoff> handoff_ = std::make_shared<Handoff>();
     std::uint64_t serial_ = 0;
     bool started_ = false;
+    std::thread worker_;
 };
 
 }  // namespace seatrush::player::smtc

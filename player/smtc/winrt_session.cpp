@@ -16,7 +16,31 @@ bool isGone(HRESULT hr) {
     }
 }
 
-std::optional<Status> WinrtSession::status() {
+Reading<player::Status> readingOf(std::optional<smtc::Status> status) {
+    if (!status) {
+        return {Outcome::refused, {}};
+    }
+    switch (*status) {
+        case smtc::Status::closed:
+            return {Outcome::gone, {}};
+        case smtc::Status::playing:
+            return {Outcome::done, player::Status::playing};
+        case smtc::Status::paused:
+            return {Outcome::done, player::Status::paused};
+        case smtc::Status::stopped:
+            return {Outcome::done, player::Status::stopped};
+        case smtc::Status::opened:
+        case smtc::Status::changing:
+            break;
+    }
+    return {Outcome::done, player::Status::other};
+}
+
+Reading<player::Status> WinrtSession::status(Clock::time_point) {
+    return readingOf(sessionStatus());
+}
+
+std::optional<smtc::Status> WinrtSession::sessionStatus() {
     Ref<abi::IGlobalSystemMediaTransportControlsSessionPlaybackInfo> info;
     HRESULT hr = session_->GetPlaybackInfo(info.put());
     abi::PlaybackStatus status = abi::PlaybackStatus::closed;
@@ -24,13 +48,14 @@ std::optional<Status> WinrtSession::status() {
         hr = info->get_PlaybackStatus(&status);
     }
     if (isGone(hr)) {
-        return Status::closed;
+        return smtc::Status::closed;
     }
     const auto value = static_cast<std::int32_t>(status);
-    if (FAILED(hr) || !info || value < 0 || value > static_cast<std::int32_t>(Status::paused)) {
+    if (FAILED(hr) || !info || value < 0 ||
+        value > static_cast<std::int32_t>(smtc::Status::paused)) {
         return std::nullopt;  // not a status this program knows
     }
-    return static_cast<Status>(value);
+    return static_cast<smtc::Status>(value);
 }
 
 bool WinrtSession::canSeek() {
@@ -48,14 +73,25 @@ Outcome WinrtSession::play(Clock::time_point until) {
 Outcome WinrtSession::pause(Clock::time_point until) {
     return run(&abi::IGlobalSystemMediaTransportControlsSession::TryPauseAsync, until);
 }
-Outcome WinrtSession::skipNext(Clock::time_point until) {
+Outcome WinrtSession::next(Clock::time_point until) {
     return run(&abi::IGlobalSystemMediaTransportControlsSession::TrySkipNextAsync, until);
 }
-Outcome WinrtSession::skipPrevious(Clock::time_point until) {
+Outcome WinrtSession::previous(Clock::time_point until) {
     return run(&abi::IGlobalSystemMediaTransportControlsSession::TrySkipPreviousAsync, until);
 }
 
+// Let go at once: the operation still goes, and its late completion reaches nobody.
+void WinrtSession::sendPlay() {
+    (void)play(Clock::now());
+}
+void WinrtSession::sendPause() {
+    (void)pause(Clock::now());
+}
+
 Outcome WinrtSession::rewind(Clock::time_point until) {
+    if (!canSeek()) {
+        return Outcome::refused;
+    }
     Ref<abi::IAsyncBoolean> operation;
     const HRESULT hr = session_->TryChangePlaybackPositionAsync(0, operation.put());
     return finish(hr, operation, until);
@@ -77,7 +113,7 @@ Outcome WinrtSession::finish(HRESULT started, Ref<abi::IAsyncBoolean>& operation
         case Completion::completed:
             return accepted != 0 ? Outcome::done : Outcome::refused;
         case Completion::timedOut:
-            return Outcome::hung;
+            return Outcome::timedOut;
         case Completion::failed:
             break;
     }

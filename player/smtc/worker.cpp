@@ -1,20 +1,45 @@
-// Runs on the media-session transport's own thread, in the multithreaded apartment: the
-// sessions' operations complete on threads of their own, and nothing here needs a message
-// loop. The window's thread never calls a session; it hands requests over (handoff.h).
+// Runs on the media-session transport's own thread (its worker), in the multithreaded
+// apartment: the sessions' operations complete on threads of their own, and nothing here needs
+// a message loop. The window's thread never calls a session; it hands requests over
+// (handoff.h).
 
 #include "worker.h"
 
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "combase.h"
+#include "command_rules.h"
+#include "debug_log.h"
 #include "manager.h"
 #include "winrt_session.h"
-#include "words.h"
 
 namespace seatrush::player::smtc {
 
 namespace {
+
+const char* nameOf(std::optional<Status> s) {
+    if (!s) {
+        return "unreadable";
+    }
+    switch (*s) {
+        case Status::closed:
+            return "Closed";
+        case Status::opened:
+            return "Opened";
+        case Status::changing:
+            return "Changing";
+        case Status::stopped:
+            return "Stopped";
+        case Status::playing:
+            return "Playing";
+        case Status::paused:
+            return "Paused";
+    }
+    return "?";
+}
 
 // What the worker holds between requests.
 class Worker {
@@ -66,20 +91,60 @@ class Worker {
         if (choice.kind == Choice::Kind::session) {
             held_.emplace(found[choice.session].session);
         }
+        if (debuglog::on()) {
+            logSessions(found, choice);
+        }
         const std::lock_guard lock(handoff_.mutex);
         handoff_.choice = choice;
         handoff_.chosen = r.serial;
     }
 
     void word(const Request& r) {
-        if (!held_) {
-            return;
+        Outcome outcome = Outcome::gone;
+        if (held_) {
+            CommandRun run(*held_, timing_, bounds_, r.until);
+            outcome = run.carryOut(r.command, r.intent, r.joins);
+            if (run.gone()) {
+                held_.reset();  // the game's next command chooses again
+            }
         }
-        Word w(*held_, timing_, bounds_, r.until);
-        w.perform(r.command, r.intent);
-        if (w.sessionGone()) {
-            held_.reset();  // the game's words go nowhere now, until its end
+        const std::lock_guard lock(handoff_.mutex);
+        handoff_.outcome = outcome;
+        handoff_.performed = r.serial;
+    }
+
+    // The sessions listed, and each one that came or went since the last listing.
+    void logSessions(const std::vector<SessionManager::Found>& found, const Choice& choice) {
+        std::string line = "sessions:";
+        std::set<std::string> now;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const std::string& app = found[i].app;
+            now.insert(app);
+            line += std::string(i == 0 ? " " : ", ") + app + " (" + nameOf(found[i].seen.status) +
+                    (found[i].seen.current ? ", current" : "") + ")";
         }
+        if (found.empty()) {
+            line += " none";
+        }
+        if (choice.kind == Choice::Kind::session) {
+            const SessionSeen& chosen = found[choice.session].seen;
+            line += "; chose " + found[choice.session].app + ": " +
+                    (chosen.status == Status::playing  ? "it plays"
+                     : chosen.status == Status::paused ? "none plays, it is paused"
+                                                       : "the system's current session");
+        }
+        for (const std::string& app : now) {
+            if (!known_.contains(app)) {
+                debuglog::line("player appeared: session " + app);
+            }
+        }
+        for (const std::string& app : known_) {
+            if (!now.contains(app)) {
+                debuglog::line("player left: session " + app);
+            }
+        }
+        known_ = std::move(now);
+        debuglog::line(line);
     }
 
     Handoff& handoff_;
@@ -87,6 +152,7 @@ class Worker {
     SystemTiming timing_;
     std::optional<SessionManager> manager_;
     std::optional<WinrtSession> held_;
+    std::set<std::string> known_;
 };
 
 }  // namespace

@@ -33,8 +33,8 @@ Message messageFor(Command command) {
 
 }  // namespace
 
-WinampWindow WinampWindow::find() {
-    return WinampWindow(FindWindowA(kWindowClass, nullptr));
+WinampWindow WinampWindow::find(Bounds::ms bound) {
+    return WinampWindow(FindWindowA(kWindowClass, nullptr), bound);
 }
 
 bool WinampWindow::send(std::uint16_t commandId) {
@@ -49,7 +49,7 @@ bool WinampWindow::send(std::uint16_t commandId) {
     // run inside another.
     const LRESULT delivered =
         SendMessageTimeoutA(window_, WM_COMMAND, static_cast<WPARAM>(commandId), 0,
-                            SMTO_NORMAL | SMTO_ABORTIFHUNG, kReplyBoundMs, &reply);
+                            SMTO_NORMAL | SMTO_ABORTIFHUNG, bound_, &reply);
     if (delivered == 0) {
         // Not handled within the bound, or the window has gone: the rest of a command's
         // messages would only wait again for the same player.
@@ -66,8 +66,8 @@ std::optional<LRESULT> WinampWindow::askStatus() {
     }
     DWORD_PTR reply = 0;
     // Sent as the commands are (see send()).
-    if (SendMessageTimeoutA(window_, WM_USER, 0, kIsPlaying, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                            kReplyBoundMs, &reply) == 0) {
+    if (SendMessageTimeoutA(window_, WM_USER, 0, kIsPlaying, SMTO_NORMAL | SMTO_ABORTIFHUNG, bound_,
+                            &reply) == 0) {
         window_ = nullptr;
         return std::nullopt;
     }

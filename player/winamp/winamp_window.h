@@ -8,19 +8,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "bounds.h"
 #include "player.h"
 
 namespace seatrush::player::winamp {
 
 inline constexpr const char* kWindowClass = "Winamp v1.x";
-
-// How long one message may hold the caller, who is the user-interface thread. A healthy player
-// handles a WM_COMMAND in well under a millisecond (a "play" that opens a file and the sound
-// device takes tens of milliseconds), so 250 ms leaves it ample room on a busy machine, yet a
-// player that has stopped answering holds a game handler for at most a quarter of a tick: the
-// one-second rhythm survives, the window never looks frozen, and Start (two commands) waits half
-// a second at worst.
-inline constexpr UINT kReplyBoundMs = 250;
 
 // The player's answer to its status query (IPC_ISPLAYING) while it plays; 3 is paused, 0 is
 // stopped, and a player that does not know the query answers 0 too.
@@ -28,10 +21,12 @@ inline constexpr LRESULT kStatusPlaying = 1;
 
 class WinampWindow {
   public:
-    // The window the system's lookup yields now, or none.
-    static WinampWindow find();
+    // The window the system's lookup yields now, or none. Each message may hold the caller (the
+    // user-interface thread) for `bound` at most.
+    static WinampWindow find(Bounds::ms bound = Bounds{}.winampMessage);
 
-    explicit WinampWindow(HWND window) : window_(window) {}
+    explicit WinampWindow(HWND window, Bounds::ms bound = Bounds{}.winampMessage)
+        : window_(window), bound_(static_cast<UINT>(bound.count())) {}
 
     [[nodiscard]] bool found() const { return window_ != nullptr; }
     [[nodiscard]] HWND handle() const { return window_; }
@@ -52,6 +47,7 @@ class WinampWindow {
 
   private:
     HWND window_;
+    UINT bound_;
 };
 
 }  // namespace seatrush::player::winamp

@@ -298,6 +298,8 @@ class TestFaults : public QObject {
     void hungPlayer();
     void killedPlayer();
     void busGone();
+    void busRestarted();
+    void debugLog();
     void noSessionBus();
     void secondPlayer();
 
@@ -469,6 +471,114 @@ void TestFaults::busGone() {
     qInfo("after the bus died: %d presses answered, the slowest after %lld ms", game.probes(),
           static_cast<long long>(game.slowestProbeMs()));
     QVERIFY(game.slowestProbeMs() <= kAnswerMs);
+}
+
+// The session bus restarts mid-game (its daemon killed, a fresh one at the same address, the
+// player started again on it): the game goes on, and its next game plays the new player from
+// the top of its track and leaves it halted there.
+void TestFaults::busRestarted() {
+    PrivateBus bus;
+    QVERIFY2(bus.ok(), qPrintable(bus.error()));
+    Audacious player(bus);
+    QVERIFY2(player.start(), qPrintable(player.error()));
+
+    QProcessEnvironment env = bus.environment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.placeAddress());
+    Game game(host_, {}, env);
+    QVERIFY(game.started());
+    QVERIFY(game.waitForText("create", 5000) >= 0);
+    game.write("start\n");
+    EXPECT_NEXT(game, {"start", "send stop", "send play"});
+    QVERIFY(player.waitForStatus(kPlaying));
+
+    EXPECT_NEXT(game, {"tick", "repaint"});
+    game.probe(true);
+    QVERIFY2(bus.restartDaemon(), qPrintable(bus.error()));
+    player.kill();
+    QVERIFY2(player.start(), qPrintable(player.error()));
+    for (int i = 2; i < 10; ++i) {
+        EXPECT_NEXT(game, {"tick", "repaint"});
+    }
+    EXPECT_NEXT(game, {"tick", "send pause"});
+    EXPECT_COUNTDOWN(game);
+    EXPECT_NEXT(game, {"tick", "send pause"});
+    EXPECT_NEXT(game, {"tick", "countdown hide", "repaint"});
+    QVERIFY(game.drainProbes(kAnswerMs));
+    game.write("stop\n");
+    EXPECT_NEXT(game, {"stop", "send stop", "countdown hide", "repaint"});
+
+    // The next game, on the bus that came back.
+    game.write("start\n");
+    EXPECT_NEXT(game, {"start", "send stop", "send play"});
+    QVERIFY2(player.waitForStatus(kPlaying), qPrintable(player.status()));
+    const qint64 top = player.positionUs();
+    QVERIFY2(top >= 0 && top < 1'500'000, qPrintable(QString::number(top)));
+    EXPECT_NEXT(game, {"tick", "repaint"});
+    EXPECT_NEXT(game, {"tick", "repaint"});
+    EXPECT_STOP_HALTS(game, player, {"stop", "send stop", "countdown hide"});
+    EXPECT_QUIET_END(game);
+    QVERIFY(game.slowestProbeMs() <= kAnswerMs);
+}
+
+// The log a user can send, for one game against a real player: the player's appearing and
+// leaving, the choice with what the player said, each command with its outcome and time, and
+// nothing of the user's beyond the player's bus name.
+void TestFaults::debugLog() {
+    PrivateBus bus;
+    QVERIFY2(bus.ok(), qPrintable(bus.error()));
+    Audacious player(bus);
+    QVERIFY2(player.start(), qPrintable(player.error()));
+    QProcessEnvironment env = bus.environment();
+    env.insert(QStringLiteral("SEATRUSH_DEBUG"), QStringLiteral("1"));
+    Game game(host_, {}, env);
+    QVERIFY(game.started());
+    QVERIFY(game.waitForText("create", 5000) >= 0);
+
+    PLAY_FIRST_STRETCH(game);
+    EXPECT_NEXT(game, {"tick", "send pause"});
+    EXPECT_COUNTDOWN(game);
+    EXPECT_NEXT(game, {"tick", "send pause"});
+    EXPECT_NEXT(game, {"tick", "countdown hide", "repaint"});
+    game.write("stop\n");
+    EXPECT_NEXT(game, {"stop", "send stop", "countdown hide"});
+    player.kill();
+    const QString name = QString::fromLatin1(Audacious::kService);
+    QVERIFY2(game.waitFor([&](const Line&) { return game.err().contains("player left: " + name); },
+                          5000, /*scan=*/false) >= 0,
+             qPrintable(game.err()));
+    game.write("start\n");  // a game with no player at all
+    EXPECT_NEXT(game, {"start", "send stop", "send play"});
+    QVERIFY(game.finish());
+
+    const QStringList lines = game.err().split('\n', Qt::SkipEmptyParts);
+    const QString all = lines.join('\n');
+    qInfo("the log:\n%s", qPrintable(all));
+    const QRegularExpression stamped(QStringLiteral("^seatrush: \\d+\\.\\d{3} "));
+    for (const QString& l : lines) {
+        QVERIFY2(stamped.match(l).hasMatch(), qPrintable(l));
+        QVERIFY2(!l.contains(bus.dir()) && !l.contains(QStringLiteral("tone")), qPrintable(l));
+    }
+    QVERIFY2(all.contains(QRegularExpression(
+                 "player appeared: " + QRegularExpression::escape(name) + " \\(:\\d+\\.\\d+\\)")),
+             qPrintable(all));
+    QVERIFY2(all.contains(QRegularExpression("choice among " + QRegularExpression::escape(name) +
+                                             " \\((Stopped|Paused|Playing)\\); chose " +
+                                             QRegularExpression::escape(name) + ": ")),
+             qPrintable(all));
+    // The game's commands in order, each delivered, with its time.
+    QStringList commands;
+    const QRegularExpression command(
+        QStringLiteral("^seatrush: \\S+ command (\\w+) to (.+?): (\\w[\\w ]*) in \\d+ ms$"));
+    for (const QString& l : lines) {
+        const QRegularExpressionMatch m = command.match(l);
+        if (m.hasMatch()) {
+            commands << m.captured(1) + ' ' + m.captured(2) + ' ' + m.captured(3);
+        }
+    }
+    const QString done = ' ' + name + QStringLiteral(" done");
+    QCOMPARE(commands, (QStringList{"stop" + done, "play" + done, "pause" + done, "pause" + done,
+                                    "stop" + done, QStringLiteral("stop no player nowhere"),
+                                    QStringLiteral("play no player nowhere")}));
 }
 
 // The real driver with no session bus and no display to autolaunch one through:

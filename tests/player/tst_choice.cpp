@@ -8,26 +8,29 @@
 #include "choice.h"
 
 using namespace seatrush::player::mpris;
+using seatrush::player::Outcome;
+using seatrush::player::Reading;
+using seatrush::player::Status;
 
 namespace {
 
 const QString kPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 
 // A status read, by a short code: a status as the player gave it, or how the read went.
-Reading<QString> readingOf(const QString& code) {
+Reading<Status> readingOf(const QString& code) {
     if (code == QLatin1String("(not a string)")) {
-        return {Outcome::answered, std::nullopt};
+        return {Outcome::done, std::nullopt};
     }
     if (code == QLatin1String("(refused)")) {
         return {Outcome::refused, std::nullopt};
     }
-    if (code == QLatin1String("(no answer)")) {
-        return {Outcome::unreachable, std::nullopt};
+    if (code == QLatin1String("(no answer)") || code == QLatin1String("(no time)")) {
+        return {Outcome::timedOut, std::nullopt};
     }
-    if (code == QLatin1String("(no time)")) {
-        return {Outcome::outOfTime, std::nullopt};
+    if (code == QLatin1String("(gone)")) {
+        return {Outcome::gone, std::nullopt};
     }
-    return {Outcome::answered, code};
+    return {Outcome::done, statusNamed(code)};
 }
 
 }  // namespace
@@ -101,6 +104,8 @@ class TestChoice : public QObject {
         QTest::newRow("nor one that was not asked in time")
             << QStringList{"(no time)", "Stopped"} << ":1.2";
         QTest::newRow("nobody answers") << QStringList{"(no answer)", "(no time)"} << "";
+        QTest::newRow("one left the bus as it was asked")
+            << QStringList{"(gone)", "Stopped"} << ":1.2";
         QTest::newRow("case counts: 'playing' is some other status")
             << QStringList{"playing", "Paused"} << ":1.2";
         QTest::newRow("no players") << QStringList{} << "";
@@ -110,7 +115,7 @@ class TestChoice : public QObject {
         QFETCH(QStringList, statuses);
         QFETCH(QString, chosen);
         QList<Candidate> candidates;
-        QList<Reading<QString>> reads;
+        QList<Reading<Status>> reads;
         for (qsizetype i = 0; i < statuses.size(); ++i) {
             candidates.append(
                 {kPrefix + QString(QChar(char16_t(u'a' + i))), QStringLiteral(":1.%1").arg(i + 1)});

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "bounded.h"
+#include "command_cases.h"
 #include "mpris_player.h"
 #include "player_fixture.h"
 #include "remote.h"
@@ -146,6 +148,46 @@ class TestMprisAudacious : public QObject {
         ours_->gameEnds();
     }
 
+    // The game's promise, case by case from the table every transport runs: the host's music
+    // set by hand (mid-game too), then one command, then what Audacious itself reports.
+    void commandCases_data() {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < kCommandCases.size(); ++i) {
+            QTest::newRow(kCommandCases[i].what) << static_cast<int>(i);
+        }
+    }
+
+    void commandCases() {
+        QFETCH(int, index);
+        const CommandCase& c = kCommandCases[static_cast<std::size_t>(index)];
+        const auto named = [](player::Status s) {
+            return QString::fromLatin1(player::nameOf(s).data(),
+                                       static_cast<qsizetype>(player::nameOf(s).size()));
+        };
+        if (c.game != InGame::no) {
+            ours_->gameBegins();
+            enter(c.game, [&](player::Command w) { ours_->perform(w); });
+        }
+        hostPlaysFrom(named(c.before));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        ours_->perform(c.command);
+
+        QCOMPARE(player_->status(), named(c.after));
+        if (c.track == Track::top) {
+            // Audacious reports a new Position a little after a rewind it has answered.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                player_->positionUs() >= 0 && player_->positionUs() < 1'500'000,
+                qPrintable(QString::number(player_->positionUs())), 3000);
+        } else {
+            const qint64 pos = player_->positionUs();
+            QVERIFY2(pos >= 15'000'000, qPrintable(QString::number(pos)));
+        }
+        ours_->gameEnds();
+    }
+
     // Outside a game: "pause" toggles by the player's status, "stop" halts (Paused at the top,
     // still on the bus), and the next "play" starts the track from there.
     void pauseTogglesAndStopHalts() {
@@ -171,9 +213,10 @@ class TestMprisAudacious : public QObject {
 
         send("stop");
         QCOMPARE(player_->status(), kPaused);
-        QThread::msleep(500);
+        // Audacious reports the rewound Position a little after it has answered.
+        QTRY_VERIFY2_WITH_TIMEOUT(player_->positionUs() >= 0 && player_->positionUs() < 300'000,
+                                  qPrintable(QString::number(player_->positionUs())), 3000);
         const qint64 halted = player_->positionUs();
-        QVERIFY2(halted >= 0 && halted < 300'000, qPrintable(QString::number(halted)));
         send("play");
         QCOMPARE(player_->status(), kPlaying);
         QThread::msleep(700);
@@ -259,9 +302,9 @@ class TestMprisAudacious : public QObject {
             QElapsedTimer t;
             t.start();
             remote_->controlwinamp(w.word);
-            QVERIFY2(t.elapsed() < kCallMs, qPrintable(QStringLiteral("%1: %2 ms")
-                                                           .arg(QLatin1String(w.word.data()))
-                                                           .arg(t.elapsed())));
+            QVERIFY2(keptTo(t.elapsed(), 0), qPrintable(QStringLiteral("%1: %2 ms")
+                                                            .arg(QLatin1String(w.word.data()))
+                                                            .arg(t.elapsed())));
         }
 
         player_ = std::make_unique<Audacious>(*bus_);
@@ -285,7 +328,7 @@ class TestMprisAudacious : public QObject {
         bool isNumber = false;
         const qint64 elapsed = child.readAllStandardOutput().trimmed().toLongLong(&isNumber);
         QVERIFY(isNumber);
-        QVERIFY2(elapsed < kCallMs, qPrintable(QString::number(elapsed)));
+        QVERIFY2(keptTo(elapsed, kCallMs), qPrintable(QString::number(elapsed)));
     }
 
     // A player that stops answering mid-game costs each word at most about one call bound
@@ -303,10 +346,12 @@ class TestMprisAudacious : public QObject {
         const qint64 resume = timed("pause");
         const qint64 volup = timed("volup");
         const qint64 stop = timed("stop");
-        QVERIFY2(pause < 2 * kCallMs, qPrintable(QString::number(pause)));
-        QVERIFY2(resume < 2 * kCallMs, qPrintable(QString::number(resume)));
-        QVERIFY2(volup < 2 * kCallMs, qPrintable(QString::number(volup)));
-        QVERIFY2(stop < kWordMs + kCallMs / 3, qPrintable(QString::number(stop)));
+        // A question of a third of a call bound, then one call bound.
+        const qint64 oneCall = kCallMs + kCallMs / 3;
+        QVERIFY2(keptTo(pause, oneCall), qPrintable(QString::number(pause)));
+        QVERIFY2(keptTo(resume, oneCall), qPrintable(QString::number(resume)));
+        QVERIFY2(keptTo(volup, kCallMs), qPrintable(QString::number(volup)));
+        QVERIFY2(keptTo(stop, kWordMs), qPrintable(QString::number(stop)));
         ours_->gameEnds();
 
         // A player that has to choose afresh, with only the hung one there, is bounded too.
@@ -316,10 +361,11 @@ class TestMprisAudacious : public QObject {
         t.start();
         freshRemote.controlwinamp("stop");
         freshRemote.controlwinamp("play");
-        QVERIFY2(t.elapsed() < 4 * kCallMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(keptTo(t.elapsed(), 2 * kCallMs), qPrintable(QString::number(t.elapsed())));
 
         player_->thaw();
-        QThread::msleep(300);  // let it work off what came while it hung
+        // It answers a question asked now once it has worked off what came while it hung.
+        QTRY_VERIFY_WITH_TIMEOUT(!player_->status().isEmpty(), 5000);
         send("stop");
         QCOMPARE(player_->status(), kPaused);
         send("play");

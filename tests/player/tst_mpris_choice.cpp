@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "bounded.h"
 #include "player_rig.h"
 
 using namespace seatrush;
@@ -200,16 +201,18 @@ class TestMprisChoice : public QObject {
         rig.send("play");
         rig.send("pause");
         QCOMPARE(peer.status(), kPaused);
+        // Stopped: no Pause needed before the rewind.
         QCOMPARE(rig.commandsTo(peer),
-                 (QStringList{QStringLiteral("Pause"), QStringLiteral("SetPosition"),
-                              QStringLiteral("Play"), QStringLiteral("Pause")}));
+                 (QStringList{QStringLiteral("SetPosition"), QStringLiteral("Play"),
+                              QStringLiteral("Pause")}));
 
         peer.kill();
         MprisPeer slow(*bus_, {.name = QStringLiteral("slow"), .status = kStopped, .lagMs = 2000});
         QVERIFY2(slow.start(), qPrintable(slow.error()));
         const qint64 commandMs = player::mpris::Bounds{}.command.count();
         const qint64 elapsed = rig.timed("play");
-        QVERIFY2(elapsed >= commandMs - 50 && elapsed < commandMs + 50,
+        // It waited for the player to show Playing to the command's end, and no longer.
+        QVERIFY2(elapsed >= commandMs - 50 && keptTo(elapsed, commandMs),
                  qPrintable(QString::number(elapsed)));
         // The second Play goes out as the word ends, unanswered: it arrives a moment later.
         QTRY_COMPARE_WITH_TIMEOUT(rig.commandsTo(slow),

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bounded.h"
 #include "player_rig.h"
 
 using namespace seatrush;
@@ -25,8 +26,6 @@ const player::mpris::Bounds kBounds{};
 const qint64 kCallMs = kBounds.call.count();
 const qint64 kCommandMs = kBounds.command.count();
 const qint64 kStartMs = kBounds.start.count();
-// What a wait costs beyond its bound here: scheduling on a shared two-core machine.
-constexpr qint64 kSlackMs = 50;
 // Where the host's track stands before a game: far from the top, so a rewind shows.
 constexpr qint64 kHostPositionUs = 20'000'000;
 
@@ -66,7 +65,10 @@ class TestMprisFaults : public QObject {
         QTest::addColumn<int>("lagMs");
         QTest::addColumn<bool>("takeover");
         QTest::newRow("prompt player") << 0 << 0 << false;
-        QTest::newRow("every reply 140 ms late") << 140 << 0 << false;
+        // Slower than a status question's third of a call bound, yet well inside a whole one
+        // even when a loaded machine adds its own delay to the player's.
+        QTest::newRow("every reply two thirds of a call bound late")
+            << static_cast<int>(kCallMs * 2 / 3) << 0 << false;
         QTest::newRow("acts 150 ms after replying") << 0 << 150 << false;
         QTest::newRow("name taken over by a paused player mid-music") << 0 << 0 << true;
     }
@@ -86,7 +88,7 @@ class TestMprisFaults : public QObject {
 
         const qint64 startMs = rig.start();
         qInfo("the start took %lld ms", static_cast<long long>(startMs));
-        QVERIFY2(startMs <= kStartMs + kSlackMs, qPrintable(QString::number(startMs)));
+        QVERIFY2(keptTo(startMs, kStartMs), qPrintable(QString::number(startMs)));
         QVERIFY2(settlesTo(first, kPlaying), qPrintable(first.status()));
         const qint64 top = first.positionUs();
         QVERIFY2(top >= 0 && top < 1'000'000, qPrintable(QString::number(top)));
@@ -107,21 +109,22 @@ class TestMprisFaults : public QObject {
             QVERIFY2(settlesTo(*player, kPaused), qPrintable(player->status()));
             const qint64 resumeMs = rig.timed("pause");
             QVERIFY2(settlesTo(*player, kPlaying), qPrintable(player->status()));
-            QVERIFY2(pauseMs <= kCommandMs + kSlackMs && resumeMs <= kCommandMs + kSlackMs,
+            QVERIFY2(keptTo(pauseMs, kCommandMs) && keptTo(resumeMs, kCommandMs),
                      qPrintable(QStringLiteral("%1, %2 ms").arg(pauseMs).arg(resumeMs)));
         }
         if (takeover) {
-            // The new owner was paused already when the countdown came: it got Pause, never a
-            // Play that would have swapped the phases. The old one heard nothing more.
-            QCOMPARE(rig.commandsTo(*taker), words({"Pause", "Play", "Pause", "Play"}));
+            // The new owner was paused already when the countdown came: its status said so, so
+            // it got no Pause, and never a Play that would have swapped the phases. The old one
+            // heard nothing more.
+            QCOMPARE(rig.commandsTo(*taker), words({"Play", "Pause", "Play"}));
             QCOMPARE(rig.commandsTo(first), words({"Pause", "SetPosition", "Play"}));
         }
 
         rig.end();
         QVERIFY2(settlesTo(*player, kPaused), qPrintable(player->status()));
-        QThread::msleep(200);
-        const qint64 halted = player->positionUs();
-        QVERIFY2(halted >= 0 && halted < 500'000, qPrintable(QString::number(halted)));
+        // The rewind shows once the player has acted on it.
+        QTRY_VERIFY2_WITH_TIMEOUT(player->positionUs() >= 0 && player->positionUs() < 500'000,
+                                  qPrintable(QString::number(player->positionUs())), 3000);
         QVERIFY(!rig.commandsTo(*player).contains(QStringLiteral("Stop")));
     }
 
@@ -158,12 +161,13 @@ class TestMprisFaults : public QObject {
         PlayerRig rig(*bus_);
 
         const qint64 startMs = rig.start();
-        QVERIFY2(startMs <= kStartMs + kSlackMs, qPrintable(QString::number(startMs)));
+        QVERIFY2(keptTo(startMs, kStartMs), qPrintable(QString::number(startMs)));
         broken.thaw();
+        // A status that cannot be read gets the Pause; a Stopped player needs none.
         const QStringList start = words({"Pause", "SetPosition", "Play"});
         QCOMPARE(rig.commandsTo(broken), brokenChosen ? start : QStringList());
         if (working) {
-            QCOMPARE(rig.commandsTo(*working), start);
+            QCOMPARE(rig.commandsTo(*working), words({"SetPosition", "Play"}));
             QCOMPARE(working->status(), kPlaying);
         }
     }
@@ -189,7 +193,7 @@ class TestMprisFaults : public QObject {
             "found the player among 20,000 names after %lld ms; the slowest word meanwhile "
             "took %lld ms",
             static_cast<long long>(settle.elapsed()), static_cast<long long>(worst));
-        QVERIFY2(worst <= kCommandMs + kSlackMs, qPrintable(QString::number(worst)));
+        QVERIFY2(keptTo(worst, kCommandMs), qPrintable(QString::number(worst)));
         // Until the book held every name, the flood (a Stopped player) could rank first; now the
         // playing one always does.
         const QStringList floodHeard = rig.commandsTo(flood);
@@ -212,9 +216,9 @@ class TestMprisFaults : public QObject {
             "outside a game at most %lld ms",
             static_cast<long long>(startMs), static_cast<long long>(slowest),
             static_cast<long long>(fresh));
-        QVERIFY2(startMs <= kStartMs + kSlackMs, qPrintable(QString::number(startMs)));
-        QVERIFY2(slowest <= kCommandMs + kSlackMs, qPrintable(QString::number(slowest)));
-        QVERIFY2(fresh <= kCommandMs + kSlackMs, qPrintable(QString::number(fresh)));
+        QVERIFY2(keptTo(startMs, kStartMs), qPrintable(QString::number(startMs)));
+        QVERIFY2(keptTo(slowest, kCommandMs), qPrintable(QString::number(slowest)));
+        QVERIFY2(keptTo(fresh, kCommandMs), qPrintable(QString::number(fresh)));
         QCOMPARE(rig.commandsTo(flood), floodHeard);
     }
 
@@ -305,9 +309,10 @@ class TestMprisFaults : public QObject {
         qInfo("made in %lld ms, the first start took %lld ms, later words at most %lld ms",
               static_cast<long long>(makeMs), static_cast<long long>(firstMs),
               static_cast<long long>(laterMs));
-        QVERIFY2(makeMs < kCallMs, qPrintable(QString::number(makeMs)));
-        QVERIFY2(firstMs <= kCallMs + kSlackMs, qPrintable(QString::number(firstMs)));
-        QVERIFY2(laterMs < kSlackMs, qPrintable(QString::number(laterMs)));
+        QVERIFY2(keptTo(makeMs, 0), qPrintable(QString::number(makeMs)));
+        QVERIFY2(keptTo(firstMs, kCallMs), qPrintable(QString::number(firstMs)));
+        // Later commands ask nothing of the bus at all: not even one call bound each.
+        QVERIFY2(laterMs < kCallMs, qPrintable(QString::number(laterMs)));
         if (!frozenDaemon) {
             QVERIFY(silent.accepted() >= 1);  // it was tried, not skipped
         } else {
@@ -325,9 +330,10 @@ class TestMprisFaults : public QObject {
                   static_cast<long long>(found.elapsed()));
         }
 
+        // The connector's thread is stopped and joined, its probe called off: at once.
         t.restart();
         ours.reset();
-        QVERIFY2(t.elapsed() < kCallMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(keptTo(t.elapsed(), 0), qPrintable(QString::number(t.elapsed())));
     }
 };
 

@@ -283,8 +283,8 @@ class TestRealPlayer : public QObject {
 
         const qint64 endMs = timed("stop");
         ours_->gameEnds();
-        QVERIFY2(view_->waitStatus([](const QString& s) { return !s.isEmpty() && s != kPlaying; },
-                                   kTickMs, &status),
+        // Exactly what the README promises: paused (not stopped) at the top of the track.
+        QVERIFY2(view_->waitStatus(kPaused, kTickMs, &status),
                  qPrintable(QStringLiteral("after the end: '%1'").arg(status)));
         // It does not go on: its clock stands, or goes back to the top as the rewind lands.
         READ_POSITION(*view_, p6);

@@ -1,6 +1,7 @@
-// The Windows player's holding of its choice: once per game, at its first word; afresh when
-// nothing was found or the session has gone; per word outside a game; and the time each word
-// is given, within a word's bound and, for a start's two words, within the start's.
+// The Windows player's holding of its choice: once per game, at its first command; afresh when
+// nothing was found or the game's music has gone (then within the same command, the
+// replacement told that it joins a game under way); per command outside a game; and the time
+// each command is given, within a command's bound and, for a start's two, within the start's.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,12 @@
 #include <vector>
 
 #include "chooser.h"
-#include "fake_session.h"
+#include "recording_player.h"
 
 namespace seatrush::player::smtc {
 namespace {
 
-using test::FakeTiming;
+using player::test::FakeTiming;
 using namespace std::chrono_literals;
 
 struct FakeWinamp final : WinampSource {
@@ -24,10 +25,12 @@ struct FakeWinamp final : WinampSource {
         ++asked;
         return answer;
     }
-    void perform(Command c) override {
-        if (answer != WinampAnswer::absent) {
-            received.push_back(c);
+    Outcome perform(Command c) override {
+        if (answer == WinampAnswer::absent) {
+            return Outcome::gone;
         }
+        received.push_back(c);
+        return Outcome::done;
     }
 };
 
@@ -42,19 +45,26 @@ struct FakeSessions final : SessionSource {
     struct Word {
         Command command;
         bool wantsPlaying;
-        Clock::duration given;  // from the word's beginning to its end
+        Clock::duration given;  // from the command's beginning to its end
+        std::size_t session;    // which one of `present` it went to
+        bool joins;
     };
     std::vector<Word> words;
     Clock::time_point wordBegan{};
+    std::size_t held = 0;
 
     Choice choose(WinampAnswer winamp, Clock::time_point) override {
         ++chosen;
         timing.sleep(chooseTakes);
-        return chooseMusic(winamp, present);
+        const Choice c = chooseMusic(winamp, present);
+        held = c.session;
+        return c;
     }
-    void perform(Command c, const MusicIntent& intent, Clock::time_point until) override {
-        words.push_back({c, intent.wantsPlaying(), until - wordBegan});
+    Outcome perform(Command c, const MusicIntent& intent, bool joins,
+                    Clock::time_point until) override {
+        words.push_back({c, intent.wantsPlaying(), until - wordBegan, held, joins});
         timing.sleep(takes);
+        return present[held].status == Status::closed ? Outcome::gone : Outcome::done;
     }
     void release() override { ++released; }
 };
@@ -126,18 +136,38 @@ TEST_F(Chooser, NothingFoundIsLookedForAgainAtEveryWord) {
     EXPECT_EQ(winamp.asked, 3) << "once found, it is held";
 }
 
-// A game does not wander off to another player mid-game: its words go to its choice (which
-// drops them once that session has closed), and the next game chooses afresh.
-TEST_F(Chooser, TheChoiceHoldsToTheGamesEndAndTheNextGameChoosesAfresh) {
-    sessions.present = {{Status::playing, true}};
+// The game's music that goes away is replaced at once, by the same order of choice; the
+// replacement hears the rest of the game, told that it joins one under way, and the next game
+// chooses afresh.
+TEST_F(Chooser, AGoneSessionIsReplacedByTheSameOrderAndTheNextGameChoosesAfresh) {
+    sessions.present = {{Status::playing, true}, {Status::paused, false}};
     start();
-    sessions.present = {{Status::closed, false}, {Status::playing, true}};
-    word(Command::pause);
     EXPECT_EQ(sessions.chosen, 1);
+    sessions.present[0].status = Status::closed;
+    word(Command::pause);  // the stretch ends: the session is found gone
+    ASSERT_EQ(sessions.words.size(), 4u);
+    EXPECT_EQ(sessions.chosen, 2) << "chosen again within the same command";
+    EXPECT_EQ(sessions.words[3].session, 1u);
+    EXPECT_TRUE(sessions.words[3].joins);
+    EXPECT_FALSE(sessions.words[3].wantsPlaying) << "it follows the game: paused in the countdown";
+    word(Command::pause);
+    EXPECT_EQ(sessions.chosen, 2) << "the replacement is held";
+    EXPECT_FALSE(sessions.words[4].joins);
     player.gameEnds();
     start();
-    EXPECT_EQ(sessions.chosen, 2);
-    EXPECT_EQ(sessions.words.size(), 5u);
+    EXPECT_EQ(sessions.chosen, 3);
+    EXPECT_FALSE(sessions.words[5].joins) << "a game's first choice joins nothing";
+}
+
+TEST_F(Chooser, AWinampWindowThatGoesMidGameIsReplacedByAPlayingSession) {
+    winamp.answer = WinampAnswer::playing;
+    sessions.present = {{Status::playing, true}};
+    start();
+    winamp.answer = WinampAnswer::absent;
+    word(Command::pause);
+    ASSERT_EQ(sessions.words.size(), 1u);
+    EXPECT_TRUE(sessions.words[0].joins);
+    EXPECT_EQ(winamp.received, (std::vector<Command>{Command::stop, Command::play}));
 }
 
 TEST_F(Chooser, OutsideAGameEveryWordChooses) {

@@ -112,6 +112,10 @@ PrivateBus::PrivateBus() : connectionName_(nextConnectionName()) {
     QDir(dir_.path()).mkdir(QStringLiteral("runtime"));
     QFile::setPermissions(dir_.path() + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    startDaemon();
+}
+
+void PrivateBus::startDaemon() {
     const QString socket = QStringLiteral("unix:path=") + dir_.path() + QStringLiteral("/bus");
     if (!daemon_.start(
             QStringLiteral("dbus-daemon"),
@@ -142,6 +146,23 @@ PrivateBus::PrivateBus() : connectionName_(nextConnectionName()) {
         address_.clear();
         daemon_.terminate();
     }
+}
+
+bool PrivateBus::restartDaemon() {
+    daemon_.signalGroup(SIGKILL);
+    daemon_.terminate();
+    QDBusConnection::disconnectFromBus(connectionName_);
+    QFile::remove(dir_.path() + QStringLiteral("/bus"));
+    const QString before = address_;
+    address_.clear();
+    error_.clear();
+    startDaemon();
+    // The same place; the daemon's guid is its own.
+    const auto place = [](const QString& a) { return a.section(QStringLiteral(",guid="), 0, 0); };
+    if (ok() && place(address_) != place(before)) {
+        error_ = QStringLiteral("the bus came back at %1, not %2").arg(address_, before);
+    }
+    return ok() && error_.isEmpty();
 }
 
 PrivateBus::~PrivateBus() {

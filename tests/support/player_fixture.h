@@ -17,6 +17,7 @@
 //   QVERIFY2(other.start(), qPrintable(other.error()));
 //   other.commandsFrom(QDBusConnection::sessionBus().baseService());  // "Pause", "Set Volume"..
 //   bus.freezeDaemon(); bus.thawDaemon();   // the bus daemon itself hung
+//   bus.restartDaemon();                    // killed, and a fresh one at the same address
 //   SilentSocket silent;                    // accepts connections and never says a word
 //   silent.address();                       // "unix:path=..." for DBUS_SESSION_BUS_ADDRESS
 //
@@ -63,6 +64,8 @@ class PrivateBus {
     bool ok() const { return !address_.isEmpty(); }
     QString error() const { return error_; }
     QString address() const { return address_; }
+    // The address without the daemon's guid.
+    QString placeAddress() const { return address_.section(QStringLiteral(",guid="), 0, 0); }
     // A scratch folder that lives as long as the bus.
     QString dir() const { return dir_.path(); }
     // The environment for children: this bus, a private runtime folder, no display.
@@ -79,8 +82,14 @@ class PrivateBus {
     // SIGSTOP / SIGCONT to the bus daemon: it keeps its socket and answers nothing.
     void freezeDaemon() { daemon_.signalGroup(SIGSTOP); }
     void thawDaemon() { daemon_.signalGroup(SIGCONT); }
+    // Kills the bus daemon (every connection to it breaks) and starts a fresh one at the same
+    // place, as a session bus that restarts. True once the new one answers there. Its address
+    // differs in the daemon's guid: a client that is to reach it again is given the place alone
+    // (placeAddress()), as a desktop session gives its bus.
+    bool restartDaemon();
 
   private:
+    void startDaemon();
     QTemporaryDir dir_;
     ChildProcess daemon_;
     QString address_;

@@ -24,7 +24,7 @@ using seatrush::player::Command;
 using seatrush::player::winamp::WinampWindow;
 
 // The bound on one message to a player that does not answer.
-constexpr auto kReplyBound = std::chrono::milliseconds(seatrush::player::winamp::kReplyBoundMs);
+const auto kReplyBound = seatrush::player::Bounds{}.winampMessage;
 
 class WinampTest : public ::testing::Test {
   protected:

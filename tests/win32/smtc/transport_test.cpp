@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_cases.h"
 #include "player.h"
 #include "remote.h"
 #include "sessions_client.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
+using seatrush::wordFor;
 using seatrush::player::Command;
 using seatrush::player::Player;
-using seatrush::wordFor;
 using namespace std::chrono_literals;
 namespace ss = standin_sessions;
 using Strings = std::vector<std::string>;
@@ -318,6 +319,49 @@ TEST_P(Words, EachWordKeepsItsPromiseWithinItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Words, ::testing::ValuesIn(kWords));
 
+// --- the game's promise, from the table every transport runs --------------------------------
+
+TEST_F(Sessions, TheSharedTableOfCommandCases) {
+    using seatrush::testsupport::InGame;
+    using seatrush::testsupport::Track;
+    const auto named = [](seatrush::player::Status s) {
+        return std::string(seatrush::player::nameOf(s));
+    };
+    const auto number = [](seatrush::player::Status s) {
+        return s == seatrush::player::Status::playing  ? kPlaying
+               : s == seatrush::player::Status::paused ? kPaused
+                                                       : kStopped;
+    };
+    for (const seatrush::testsupport::CommandCase& c : seatrush::testsupport::kCommandCases) {
+        sessions_.run("reset");
+        sessions_.run("session music status=Paused position=60000");
+        sessions_.run("current music");
+        auto player = seatrush::player::makePlatformPlayer();
+        if (c.game != InGame::no) {
+            player->gameBegins();
+            seatrush::testsupport::enter(c.game, [&](Command w) { player->perform(w); });
+        }
+        // The host's music, set by hand (mid-game too).
+        sessions_.run("session music status=" + named(c.before) + " position=60000");
+        player->perform(c.command);
+        // The session acts on its own thread a moment after it answered.
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + 3s;
+        while ((status = sessions_.status("music")) != number(c.after) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(status, number(c.after)) << c.what;
+        const long long position = sessions_.positionMs("music");
+        if (c.track == Track::top && c.before != seatrush::player::Status::stopped) {
+            EXPECT_LE(position, 400) << c.what;
+        } else if (c.track == Track::kept) {
+            EXPECT_GE(position, 50'000) << c.what;
+        }
+        player->gameEnds();
+    }
+}
+
 // --- hung sessions: a word costs its bound once --------------------------------------------
 
 struct HungCase {
@@ -385,32 +429,44 @@ INSTANTIATE_TEST_SUITE_P(Table, Hung, ::testing::ValuesIn(kHung));
 
 // --- a session that goes away ----------------------------------------------------------------
 
-TEST_F(Sessions, ASessionThatClosesMidGameCostsNothingAndTheNextGameChoosesAfresh) {
+// The game's session that closes mid-game is replaced at the next command by the same order of
+// choice; the replacement follows the game (paused in the countdown, playing after it) and is
+// never sent back to its top before the game's end.
+TEST_F(Sessions, ASessionThatClosesMidGameIsReplacedAndTheNextGameChoosesAfresh) {
     sessions_.script({"session spotify status=Paused", "current spotify"});
     auto player = seatrush::player::makePlatformPlayer();
     start(*player);
     ASSERT_EQ(sessions_.status("spotify"), kPlaying);
-    sessions_.script({"close spotify", "session chrome status=Playing", "current chrome"});
+    sessions_.script(
+        {"close spotify", "session chrome status=Playing position=60000", "current chrome"});
     long long worst = 0;
     std::string figures;
-    for (const Command w : {Command::pause, Command::pause, Command::stop}) {
+    std::vector<int> statuses;
+    for (const Command w : {Command::pause, Command::pause}) {
         const long long ms = timed([&] { player->perform(w); });
         figures += std::string(wordFor(w)) + " " + std::to_string(ms) + " ms ";
         worst = std::max(worst, ms);
+        std::this_thread::sleep_for(50ms);
+        statuses.push_back(sessions_.status("chrome"));
     }
+    const Strings midGame = ss::operationsOf(sessions_.log(), "chrome");
+    const long long position = sessions_.positionMs("chrome");
+    player->perform(Command::stop);
     player->gameEnds();
-    std::printf("closed mid-game: %s\n", figures.c_str());
+    std::printf("closed mid-game: %s; chrome asked %s\n", figures.c_str(), joined(midGame).c_str());
     EXPECT_LE(worst, kWordMs + kSlackMs);
-    EXPECT_TRUE(ss::operationsOf(sessions_.log(), "chrome").empty())
-        << "a game holds its choice: the other session is not touched mid-game";
+    EXPECT_EQ(joined(midGame), "pause,play") << "the countdown's pause, then its resume";
+    EXPECT_EQ(statuses, (std::vector<int>{kPaused, kPlaying}));
+    EXPECT_GE(position, 50'000) << "the replacement was sent back to its top mid-game";
 
     const long long ms = start(*player);
     player->perform(Command::stop);
     player->gameEnds();
     std::printf("next game: start %lld ms, chrome asked %s\n", ms,
                 joined(ss::operationsOf(sessions_.log(), "chrome")).c_str());
-    EXPECT_FALSE(ss::operationsOf(sessions_.log(), "chrome").empty())
-        << "the next game chooses the session that plays now";
+    EXPECT_EQ(joined(ss::operationsOf(sessions_.log(), "chrome")),
+              "pause,play,pause,seek 0,seek 0,play,pause,seek 0")
+        << "the next game chooses the session that plays now, afresh";
 }
 
 }  // namespace

@@ -71,12 +71,11 @@ SOAK_MINUTES ?= 30
 soak:
 	SOAK_MINUTES=$(SOAK_MINUTES) bench/soak
 
-# The picture reader under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS.
+# Every reader of outside bytes under libFuzzer (clang, ASan, UBSan): the project fuzz/, each
+# target for FUZZ_SECONDS.
 fuzz:
 	scripts/install-deps test
-	cmake -S skin/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	skin/fuzz/run-fuzz $(FUZZ_BUILD)/picture_fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD)/run
+	JOBS=$(JOBS) fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
 	find app game player skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

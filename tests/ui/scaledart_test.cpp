@@ -219,6 +219,10 @@ TEST(SkinArt, FindsTheLargerSetOfEachPictureAndDecodesOnlyWhatTheScaleNeeds) {
         b->passive = pattern(6, 4, salt + 1);
         b->pushed = b->passive;
     }
+    // The program's own pictures, as loadSkin gives them.
+    for (const skin::PictureEntry& e : skin::kPictures) {
+        skin::pictureOf(skin, e.id).id = e.id;
+    }
     std::vector<std::string> fetched;
     const skin::Picture background2 = pattern(60, 40, 77);
     SkinArt art(skin, [&](std::string_view name, int scale) {
@@ -250,10 +254,14 @@ TEST(SkinArt, FindsTheLargerSetOfEachPictureAndDecodesOnlyWhatTheScaleNeeds) {
     // A set that does not read leaves the picture to its 1x pixels; one that is not carried too.
     EXPECT_EQ(art.art(skin.help.active, {0, 252}, true).method, DeviceArt::Method::repeated);
     EXPECT_EQ(art.art(skin.stop.passive, {37, 51}, true).method, DeviceArt::Method::repeated);
-    // A picture the skin does not have is made from its own pixels, asking for no set.
+    // A picture the skin does not have is made from its own pixels, asking for no set; so is
+    // one with the very pixels of the skin's but not its identity (a skin of the user's own).
     const std::size_t asked = fetched.size();
     const skin::Picture stranger = pattern(5, 5, 200);
     EXPECT_EQ(art.art(stranger, {1, 1}, false).method, DeviceArt::Method::repeated);
+    skin::Picture users = skin.background;
+    users.id = skin::PictureId::none;
+    EXPECT_EQ(art.art(users, {0, 0}, false).method, DeviceArt::Method::repeated);
     EXPECT_EQ(fetched.size(), asked);
 
     // Another scale drops the art and the sets made for the last one.

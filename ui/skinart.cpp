@@ -66,7 +66,14 @@ const DeviceArt& SkinArt::art(const skin::Picture& picture, Point origin, bool l
         const int wanted = oddWhole ? 0 : 2;
         if (wanted > 0) {
             set = larger(picture.id, wanted);
-            if (!set.empty()) {
+            if (!set.empty() && scale_ == wanted) {
+                // The set is the art itself: taken over, not copied.
+                DeviceArt stored =
+                    artFromStoredSet(picture, std::move(set), wanted, origin, leaveOutKey);
+                if (!stored.pixels.empty()) {
+                    return art_.emplace(key, std::move(stored)).first->second;
+                }
+            } else if (!set.empty()) {
                 sets.push_back({wanted, &set});
             }
         }

@@ -91,18 +91,24 @@ skin:
 bench:
 	bench/run
 
-# A whole game against a real Audacious for SOAK_MINUTES, following every command and the
-# program's memory and descriptors. Not part of make test.
-SOAK_MINUTES ?= 30
+# A whole game for SOAK_MINUTES on each program at once: the Linux one against a real Audacious,
+# the Windows one under Wine against the stand-in media session, following every command and
+# the program's memory, descriptors and threads. Not part of make test.
+SOAK_MINUTES ?= 60
 soak:
-	SOAK_MINUTES=$(SOAK_MINUTES) bench/soak
+	mkdir -p $(BUILD)
+	SOAK_MINUTES=$(SOAK_MINUTES) bench/soak > $(BUILD)/soak-linux.log 2>&1 & linux=$$!; \
+	SOAK_MINUTES=$(SOAK_MINUTES) bench/soak-wine > $(BUILD)/soak-wine.log 2>&1; wine=$$?; \
+	wait $$linux; linux=$$?; \
+	echo "--- Linux ($(BUILD)/soak-linux.log)"; tail -n 8 $(BUILD)/soak-linux.log; \
+	echo "--- Windows under Wine ($(BUILD)/soak-wine.log)"; tail -n 8 $(BUILD)/soak-wine.log; \
+	[ $$linux = 0 ] && [ $$wine = 0 ]
 
-# The picture reader under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS.
+# Every reader of outside bytes under libFuzzer (clang, ASan, UBSan): the project fuzz/, each
+# target for FUZZ_SECONDS.
 fuzz:
 	scripts/install-deps test
-	cmake -S skin/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	skin/fuzz/run-fuzz $(FUZZ_BUILD)/picture_fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD)/run
+	JOBS=$(JOBS) fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
 	find app game player skin ui tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,21 +36,20 @@ Picture load(Fetch& fetch, const std::string& name, Reader read) {
     return picture;
 }
 
+// Every picture of the catalogue, in its order; `own`: the program's own, so each carries its
+// identity.
 template <class Fetch>
-Skin loadAll(Fetch fetch) {
-    auto button = [&](const std::string& name) {
-        auto glyph = [&](const char* state) {
-            return load(fetch, name + "_" + state + ".glyph", &readGlyphData);
-        };
-        return ButtonPictures{glyph("active"), glyph("passive"), glyph("pushed")};
-    };
+Skin loadAll(Fetch fetch, bool own) {
     Skin skin;
-    skin.background = load(fetch, "background.picture", &readPictureData);
-    skin.instructions = load(fetch, "instructions.picture", &readPictureData);
-    skin.start = button("start");
-    skin.stop = button("stop");
-    skin.close = button("close");
-    skin.help = button("help");
+    for (const PictureEntry& entry : kPictures) {
+        const bool glyph = entry.form == StoredForm::glyph;
+        const std::string stored = std::string(entry.name) + (glyph ? ".glyph" : ".picture");
+        Picture& picture = pictureOf(skin, entry.id);
+        picture = load(fetch, stored, glyph ? &readGlyphData : &readPictureData);
+        if (own) {
+            picture.id = entry.id;
+        }
+    }
     return skin;
 }
 
@@ -72,17 +72,60 @@ Skin loadSkinFrom(const std::string& folder) {
                 throw PictureError("Skin picture " + name + " cannot be read from " + path);
             }
             return Bytes(buffer);
-        });
+        },
+        false);
 }
 
 Skin loadSkin() {
-    return loadAll([](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
-        const Bytes stored = storedPicture(name);
-        if (stored.empty()) {
-            return std::nullopt;
-        }
-        return stored;
-    });
+    return loadAll(
+        [](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
+            const Bytes stored = storedPicture(name);
+            if (stored.empty()) {
+                return std::nullopt;
+            }
+            return stored;
+        },
+        true);
+}
+
+Picture& pictureOf(Skin& skin, PictureId id) {
+    switch (id) {
+        case PictureId::background:
+            return skin.background;
+        case PictureId::instructions:
+            return skin.instructions;
+        case PictureId::start_active:
+            return skin.start.active;
+        case PictureId::start_passive:
+            return skin.start.passive;
+        case PictureId::start_pushed:
+            return skin.start.pushed;
+        case PictureId::stop_active:
+            return skin.stop.active;
+        case PictureId::stop_passive:
+            return skin.stop.passive;
+        case PictureId::stop_pushed:
+            return skin.stop.pushed;
+        case PictureId::close_active:
+            return skin.close.active;
+        case PictureId::close_passive:
+            return skin.close.passive;
+        case PictureId::close_pushed:
+            return skin.close.pushed;
+        case PictureId::help_active:
+            return skin.help.active;
+        case PictureId::help_passive:
+            return skin.help.passive;
+        case PictureId::help_pushed:
+            return skin.help.pushed;
+        case PictureId::none:
+            break;
+    }
+    throw std::invalid_argument("pictureOf: no picture");
+}
+
+const Picture& pictureOf(const Skin& skin, PictureId id) {
+    return pictureOf(const_cast<Skin&>(skin), id);
 }
 
 }  // namespace seatrush::skin
@@ -90,20 +133,9 @@ Skin loadSkin() {
 namespace seatrush::skin {
 
 std::vector<NamedPicture> namedPictures(const Skin& skin) {
-    std::vector<NamedPicture> out{{"background", &skin.background},
-                                  {"instructions", &skin.instructions}};
-    const ButtonPictures* buttons[] = {&skin.start, &skin.stop, &skin.close, &skin.help};
-    // Names that outlive the call: one table of them.
-    static const std::string_view kStates[4][3] = {
-        {"start_active", "start_passive", "start_pushed"},
-        {"stop_active", "stop_passive", "stop_pushed"},
-        {"close_active", "close_passive", "close_pushed"},
-        {"help_active", "help_passive", "help_pushed"}};
-    for (int i = 0; i < 4; ++i) {
-        const ButtonPictures& b = *buttons[i];
-        out.push_back({kStates[i][0], &b.active});
-        out.push_back({kStates[i][1], &b.passive});
-        out.push_back({kStates[i][2], &b.pushed});
+    std::vector<NamedPicture> out;
+    for (const PictureEntry& entry : kPictures) {
+        out.push_back({entry.name, &pictureOf(skin, entry.id)});
     }
     return out;
 }
@@ -121,17 +153,18 @@ Picture largerPicture(std::string_view name, int scale) {
     }
 }
 
+Picture largerPicture(PictureId id, int scale) {
+    const PictureEntry* entry = entryOf(id);
+    return entry != nullptr ? largerPicture(entry->name, scale) : Picture{};
+}
+
+// Known by its identity: nothing of the stored 1x picture is decoded again to compare.
 Picture largerPictureOf(std::string_view name, const Picture& picture, int scale) {
-    const bool whole = name == "background" || name == "instructions";
-    const Bytes stored = storedPicture(std::string(name) + (whole ? ".picture" : ".glyph"));
-    if (stored.empty() || picture.empty()) {
+    if (picture.empty() || picture.id == PictureId::none || picture.id != idNamed(name)) {
         return {};
     }
     try {
-        if ((whole ? readPictureData(stored) : readGlyphData(stored)) != picture) {
-            return {};
-        }
-        Picture larger = largerPicture(name, scale);
+        Picture larger = largerPicture(picture.id, scale);
         if (larger.width == scale * picture.width && larger.height == scale * picture.height) {
             return larger;
         }

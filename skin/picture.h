@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue.h"
+
 namespace seatrush::skin {
 
 // Raised for data that cannot be read; what() says why (for example "Bitmap image is not valid").
@@ -28,6 +30,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // Which of the program's own pictures this is; none for any other (a skin of the user's
+    // own keeps its own pixels and is drawn from them alone).
+    PictureId id = PictureId::none;
 
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     // (x, y) must lie inside the picture.
@@ -38,7 +43,10 @@ struct Picture {
     // The bottom-left pixel, which an image button leaves out; 0 for an empty picture.
     [[nodiscard]] std::uint32_t keyColour() const { return empty() ? 0 : pixel(0, height - 1); }
 
-    friend bool operator==(const Picture&, const Picture&) = default;
+    // The same pixels, whatever their identity.
+    friend bool operator==(const Picture& a, const Picture& b) {
+        return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+    }
 };
 
 // The class names of the picture types that read as bitmaps, compared exactly.
@@ -73,11 +81,17 @@ struct Skin {
     ButtonPictures help;
 };
 
-// Throws PictureError, naming the picture, when one is missing, broken or empty.
+// Throws PictureError, naming the picture, when one is missing, broken or empty. Each picture
+// carries its identity.
 Skin loadSkin();
 // The same from a folder holding the stored pictures under the embedded names
-// (background.picture, instructions.picture, start_active.glyph, ...): for tests.
+// (background.picture, instructions.picture, start_active.glyph, ...): pictures that are not
+// the program's own, so they carry no identity.
 Skin loadSkinFrom(const std::string& folder);
+
+// The skin's picture of that identity; id must not be none.
+Picture& pictureOf(Skin& skin, PictureId id);
+const Picture& pictureOf(const Skin& skin, PictureId id);
 
 // Each of the skin's pictures with its name: background, instructions, then start_active,
 // start_passive, start_pushed and the same for stop, close and help.
@@ -92,9 +106,10 @@ std::vector<NamedPicture> namedPictures(const Skin& skin);
 // program carries none. A pushed glyph is its passive one. Throws PictureError for a stored
 // copy that does not read.
 Picture largerPicture(std::string_view name, int scale);
+Picture largerPicture(PictureId id, int scale);
 // The same for a picture the caller holds: only when it is the program's own picture of that
-// name (a skin read from elsewhere keeps its own pixels) and the copy is exactly `scale` times
-// its size; empty otherwise, also for a copy that does not read.
+// name (by its identity: a skin read from elsewhere keeps its own pixels) and the copy is
+// exactly `scale` times its size; empty otherwise, also for a copy that does not read.
 Picture largerPictureOf(std::string_view name, const Picture& picture, int scale);
 
 }  // namespace seatrush::skin

@@ -168,6 +168,8 @@ int digitFigureHeight(const RoomLayout& layout) {
 skin::Picture cutFromBackground(const skin::Picture& button, const skin::Picture& background,
                                 Point at) {
     skin::Picture cut = button;
+    // New pixels: no longer the program's picture of that name.
+    cut.id = skin::PictureId::none;
     if (button.empty()) {
         return cut;
     }

@@ -179,4 +179,34 @@ DeviceArt artForScale(const skin::Picture& base, std::span<const StoredSet> sets
     return art;
 }
 
+DeviceArt artFromStoredSet(const skin::Picture& base, skin::Picture&& set, int scale, Point origin,
+                           bool leaveOutKey) {
+    DeviceArt art;
+    art.device = {toDevice(origin.x, scale), toDevice(origin.y, scale), 0, 0};
+    const std::size_t n = set.pixels.size();
+    if (base.empty() || scale < 1 || usableScale(scale) != scale ||
+        set.width != scale * base.width || set.height != scale * base.height ||
+        n != static_cast<std::size_t>(set.width) * static_cast<std::size_t>(set.height) ||
+        base.pixels.size() !=
+            static_cast<std::size_t>(base.width) * static_cast<std::size_t>(base.height)) {
+        return art;
+    }
+    art.device = toDevice(Rect{origin.x, origin.y, base.width, base.height}, scale);
+    art.method = DeviceArt::Method::stored;
+    art.sourceScale = scale;
+    art.pixels = std::move(set.pixels);
+    // Device pixel (x, y) of a whole scale is the set's own pixel (x, y) and belongs to the 1x
+    // pixel (x / scale, y / scale).
+    const std::uint32_t key = base.keyColour();
+    for (int y = 0; y < art.device.height; ++y) {
+        std::uint32_t* row =
+            art.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(set.width);
+        for (int x = 0; x < art.device.width; ++x) {
+            row[x] =
+                leaveOutKey && base.pixel(x / scale, y / scale) == key ? 0u : 0xFF000000u | row[x];
+        }
+    }
+    return art;
+}
+
 }  // namespace seatrush::ui

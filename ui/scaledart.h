@@ -60,4 +60,10 @@ Rect toDevice(const Rect& logical, double scale);
 DeviceArt artForScale(const skin::Picture& base, std::span<const StoredSet> sets, double scale,
                       Point origin, bool leaveOutKey);
 
+// The same art where `set` is a stored set of exactly `scale` (a whole number) times base's size,
+// made from the set's own pixels, which it takes over: no second copy of a large picture is made
+// or filled. Empty (device size 0) where the set does not fit; artForScale makes it then.
+DeviceArt artFromStoredSet(const skin::Picture& base, skin::Picture&& set, int scale, Point origin,
+                           bool leaveOutKey);
+
 }  // namespace seatrush::ui

@@ -1,13 +1,13 @@
 // soakwatch: watches a running game and its player for a given time, then judges the run.
 //   soakwatch GAME_PID SECONDS MONITOR_LOG [RSS_GROWTH_KIB [FD_GROWTH]]
 // On the session bus of its environment it reads Audacious's PlaybackStatus every 100 ms; each
-// minute it samples the game's resident memory and open descriptors and prints them. At the
-// end it reads MONITOR_LOG (dbus-monitor's record of every MPRIS Player call on that bus) and
+// minute it samples the game's resident memory, open descriptors and threads and prints them. At
+// the end it reads MONITOR_LOG (dbus-monitor's record of every MPRIS Player call on that bus) and
 // checks that the player followed every command within a second (Pause -> Paused, Play ->
 // Playing, Stop -> Stopped), that it changed only when told, that the music and the pauses
-// kept the game's lengths (a lost command makes one of them too long), and that memory and
-// descriptors grew by no more than the bounds (defaults 2048 KiB and 2) from the first minute
-// to the end. Exit code 0 when all held.
+// kept the game's lengths (a lost command makes one of them too long), and that memory,
+// descriptors and threads grew by no more than the bounds (defaults 2048 KiB and 2; one
+// thread) from the first minute to the end. Exit code 0 when all held.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -37,6 +37,7 @@ struct Sample {
     int minute;
     long rssKiB;
     int fds;
+    int threads;
 };
 
 QString playbackStatus() {
@@ -53,17 +54,26 @@ QString playbackStatus() {
     return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString();
 }
 
-long rssKiB(qint64 pid) {
+// A number of the process's status file ("VmRSS:", "Threads:"); -1 once the process is gone.
+long statusField(qint64 pid, const QByteArray& field) {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) {
         return -1;
     }
     for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
         }
     }
     return -1;
+}
+
+long rssKiB(qint64 pid) {
+    return statusField(pid, "VmRSS:");
+}
+
+int threads(qint64 pid) {
+    return int(statusField(pid, "Threads:"));
 }
 
 int openFds(qint64 pid) {
@@ -133,28 +143,29 @@ int main(int argc, char** argv) {
         }
         if (clock.elapsed() >= (minute + 1) * 60'000LL) {
             ++minute;
-            const Sample sample{minute, rssKiB(pid), openFds(pid)};
+            const Sample sample{minute, rssKiB(pid), openFds(pid), threads(pid)};
             if (sample.rssKiB < 0) {
                 gameGone = true;
                 std::printf("minute %3d: the game is gone\n", minute);
                 break;
             }
             samples.push_back(sample);
-            std::printf("minute %3d: RSS %6ld KiB, %3d fds, %zu status changes so far\n", minute,
-                        sample.rssKiB, sample.fds, changes.size() - 1);
+            std::printf(
+                "minute %3d: RSS %6ld KiB, %3d fds, %2d threads, %zu status changes so far\n",
+                minute, sample.rssKiB, sample.fds, sample.threads, changes.size() - 1);
             std::fflush(stdout);
         }
         QThread::msleep(100);
     }
     // And one more at the end, unless the last minute's was just taken.
     if (!gameGone && clock.elapsed() - minute * 60'000LL > 5'000) {
-        const Sample last{minute + 1, rssKiB(pid), openFds(pid)};
+        const Sample last{minute + 1, rssKiB(pid), openFds(pid), threads(pid)};
         if (last.rssKiB < 0) {
             gameGone = true;
         } else {
             samples.push_back(last);
-            std::printf("end       : RSS %6ld KiB, %3d fds, %zu status changes\n", last.rssKiB,
-                        last.fds, changes.size() - 1);
+            std::printf("end       : RSS %6ld KiB, %3d fds, %2d threads, %zu status changes\n",
+                        last.rssKiB, last.fds, last.threads, changes.size() - 1);
         }
     }
     const qint64 ended = QDateTime::currentMSecsSinceEpoch();
@@ -246,15 +257,25 @@ int main(int argc, char** argv) {
 
     long rssGrowth = 0;
     int fdGrowth = 0;
+    int threadGrowth = 0;
+    constexpr int threadBound = 1;
     if (samples.size() >= 2) {
         long rssMax = 0;
         int fdMax = 0;
+        int threadMax = 0;
         for (const Sample& s : samples) {
             rssMax = std::max(rssMax, s.rssKiB);
             fdMax = std::max(fdMax, s.fds);
+            threadMax = std::max(threadMax, s.threads);
         }
         rssGrowth = rssMax - samples.front().rssKiB;
         fdGrowth = fdMax - samples.front().fds;
+        threadGrowth = threadMax - samples.front().threads;
+        if (threadGrowth > threadBound) {
+            failures << QStringLiteral("threads grew by %1 (bound %2)")
+                            .arg(threadGrowth)
+                            .arg(threadBound);
+        }
         if (rssGrowth > rssBound) {
             failures
                 << QStringLiteral("RSS grew by %1 KiB (bound %2)").arg(rssGrowth).arg(rssBound);
@@ -273,8 +294,10 @@ int main(int argc, char** argv) {
     if (!samples.empty()) {
         std::printf(
             "RSS %ld KiB at minute 1, largest growth %ld KiB (bound %ld); fds %d at minute "
-            "1, largest growth %d (bound %d)\n",
-            samples.front().rssKiB, rssGrowth, rssBound, samples.front().fds, fdGrowth, fdBound);
+            "1, largest growth %d (bound %d); threads %d at minute 1, largest growth %d (bound "
+            "%d)\n",
+            samples.front().rssKiB, rssGrowth, rssBound, samples.front().fds, fdGrowth, fdBound,
+            samples.front().threads, threadGrowth, threadBound);
     }
     for (const QString& f : std::as_const(failures)) {
         std::printf("FAIL: %s\n", qPrintable(f));

@@ -286,7 +286,11 @@ void SkinTest::largerCopyOnlyOfTheProgramsOwnPicture() {
     QVERIFY(largerPictureOf("stop_passive", skin_.stop.passive, 2) ==
             largerPicture("stop_passive", 2));
 
+    // A picture of the user's own (read from elsewhere: no identity), with one pixel changed
+    // or with the very same pixels: its own pixels alone.
     Picture changed = skin_.background;
+    changed.id = seatrush::skin::PictureId::none;
+    QVERIFY(largerPictureOf("background", changed, 2).empty());
     changed.pixels[changed.pixels.size() / 2] ^= 0x00FFFFFF;
     QVERIFY(largerPictureOf("background", changed, 2).empty());
     QVERIFY(largerPictureOf("start_passive", skin_.stop.passive, 2).empty());

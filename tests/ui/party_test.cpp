@@ -482,11 +482,15 @@ TEST(RoomView, AButtonIsCutFromTheBackgroundWhereTheirPixelsAgree) {
     EXPECT_TRUE(cutFromBackground(skin::Picture{}, background, {0, 0}).empty());
 }
 
-// A skin of its own (here the background with one pixel changed) has no 2x copy: its own
-// pictures are stretched, the buttons cut from its own background.
+// A skin of its own (here the background with one pixel changed, read from elsewhere, so none
+// of its pictures is the program's own) has no 2x copy: its own pictures are stretched, the
+// buttons cut from its own background.
 TEST(RoomView, ASkinOfItsOwnIsStretchedFromItsOwnPictures) {
     skin::Skin own = Window::skin();
     own.background.pixels[own.background.pixels.size() / 2] ^= 0x00FFFFFF;
+    for (const skin::PictureEntry& e : skin::kPictures) {
+        skin::pictureOf(own, e.id).id = skin::PictureId::none;
+    }
     RecordingHost host;
     RecordingPlayer player{host};
     Draws draws;

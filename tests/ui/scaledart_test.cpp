@@ -209,6 +209,43 @@ TEST(ArtForScale, AGlyphCutFromTheBackgroundLinesUpWithIt) {
     }
 }
 
+// The art taken over from a stored set of exactly the scale is, pixel for pixel, the art made
+// from that set: the same place, the same left-out key-coloured pixels, the same method.
+TEST(ScaledArt, ArtTakenOverFromAStoredSetIsTheArtMadeFromIt) {
+    skin::Picture base = pattern(9, 7, 3);
+    // Key-coloured pixels inside, not only at the bottom-left corner.
+    const std::uint32_t key = base.keyColour();
+    base.pixels[10] = key;
+    base.pixels[33] = key;
+    struct Case {
+        int scale;
+        Point origin;
+        bool leaveOutKey;
+    };
+    const Case cases[] = {{2, {0, 0}, false},
+                          {2, {37, 51}, true},
+                          {2, {504, 269}, false},
+                          {4, {0, 252}, true},
+                          {3, {79, 175}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.origin.x << ","
+                                        << c.origin.y << (c.leaveOutKey ? " keyed" : ""));
+        skin::Picture set = pattern(c.scale * base.width, c.scale * base.height, 91);
+        const StoredSet sets[] = {{c.scale, &set}};
+        const DeviceArt made = artForScale(base, sets, c.scale, c.origin, c.leaveOutKey);
+        const DeviceArt taken =
+            artFromStoredSet(base, skin::Picture(set), c.scale, c.origin, c.leaveOutKey);
+        EXPECT_EQ(taken.device, made.device);
+        EXPECT_EQ(taken.method, DeviceArt::Method::stored);
+        EXPECT_EQ(taken.sourceScale, c.scale);
+        EXPECT_EQ(taken.pixels, made.pixels);
+    }
+    // A set of another size is not taken: nothing made, for artForScale to make it instead.
+    EXPECT_TRUE(artFromStoredSet(base, pattern(17, 14), 2, {0, 0}, false).pixels.empty());
+    EXPECT_TRUE(
+        artFromStoredSet(skin::Picture{}, pattern(18, 14), 2, {0, 0}, false).pixels.empty());
+}
+
 TEST(SkinArt, FindsTheLargerSetOfEachPictureAndDecodesOnlyWhatTheScaleNeeds) {
     skin::Skin skin;
     skin.background = pattern(30, 20, 1);
@@ -218,6 +255,10 @@ TEST(SkinArt, FindsTheLargerSetOfEachPictureAndDecodesOnlyWhatTheScaleNeeds) {
         b->active = pattern(6, 4, salt);
         b->passive = pattern(6, 4, salt + 1);
         b->pushed = b->passive;
+    }
+    // The program's own pictures, as loadSkin gives them.
+    for (const skin::PictureEntry& e : skin::kPictures) {
+        skin::pictureOf(skin, e.id).id = e.id;
     }
     std::vector<std::string> fetched;
     const skin::Picture background2 = pattern(60, 40, 77);
@@ -250,10 +291,14 @@ TEST(SkinArt, FindsTheLargerSetOfEachPictureAndDecodesOnlyWhatTheScaleNeeds) {
     // A set that does not read leaves the picture to its 1x pixels; one that is not carried too.
     EXPECT_EQ(art.art(skin.help.active, {0, 252}, true).method, DeviceArt::Method::repeated);
     EXPECT_EQ(art.art(skin.stop.passive, {37, 51}, true).method, DeviceArt::Method::repeated);
-    // A picture the skin does not have is made from its own pixels, asking for no set.
+    // A picture the skin does not have is made from its own pixels, asking for no set; so is
+    // one with the very pixels of the skin's but not its identity (a skin of the user's own).
     const std::size_t asked = fetched.size();
     const skin::Picture stranger = pattern(5, 5, 200);
     EXPECT_EQ(art.art(stranger, {1, 1}, false).method, DeviceArt::Method::repeated);
+    skin::Picture users = skin.background;
+    users.id = skin::PictureId::none;
+    EXPECT_EQ(art.art(users, {0, 0}, false).method, DeviceArt::Method::repeated);
     EXPECT_EQ(fetched.size(), asked);
 
     // Another scale drops the art and the sets made for the last one.

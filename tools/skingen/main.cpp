@@ -12,10 +12,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSet>
 #include <cstdio>
 #include <vector>
 
 #include "art.h"
+#include "catalogue.h"
 #include "filewriters.h"
 #include "paint.h"
 
@@ -107,14 +109,29 @@ QImage readBack(const QString& path) {
 
 void writePreview(const QString& assets, const QString& dir, const Fonts& fonts, bool active,
                   const QString& name) {
-    const QString state = active ? QStringLiteral("_active") : QStringLiteral("_passive");
-    QImage window = readBack(assets + "/background.bmp").copy(0, 0, 550, 307);
-    drawKeyed(window, readBack(assets + "/start" + state + ".bmp"), {37, 51}, {197, 92});
-    drawKeyed(window, readBack(assets + "/close" + state + ".bmp"), {504, 269}, {42, 37});
-    drawKeyed(window, readBack(assets + "/help" + state + ".bmp"), {0, 252}, {64, 56});
+    using seatrush::skin::PictureId;
+    // Each picture at the place the catalogue gives the control that shows it.
+    const auto file = [&](PictureId id) {
+        return assets + "/" +
+               QString::fromUtf8(seatrush::skin::entryOf(id)->file.data(),
+                                 qsizetype(seatrush::skin::entryOf(id)->file.size()));
+    };
+    const auto place = [](PictureId id) {
+        const seatrush::skin::PictureEntry& e = *seatrush::skin::entryOf(id);
+        return std::pair{QPoint(e.left, e.top), QSize(e.width, e.height)};
+    };
+    const auto keyed = [&](QImage& window, PictureId id) {
+        const auto [at, size] = place(id);
+        drawKeyed(window, readBack(file(id)), at, size);
+    };
+    const auto [origin, windowSize] = place(PictureId::background);
+    QImage window = readBack(file(PictureId::background)).copy(QRect(origin, windowSize));
+    keyed(window, active ? PictureId::start_active : PictureId::start_passive);
+    keyed(window, active ? PictureId::close_active : PictureId::close_passive);
+    keyed(window, active ? PictureId::help_active : PictureId::help_passive);
     {
         QPainter p(&window);
-        p.drawImage(79, 175, readBack(assets + "/instructions.bmp"));
+        p.drawImage(place(PictureId::instructions).first, readBack(file(PictureId::instructions)));
         prepare(p);
         QFont countdown(fonts.countdown);
         countdown.setPixelSize(kCountdownPixels);
@@ -170,9 +187,11 @@ int main(int argc, char** argv) {
     fonts.countdown = loadFont(assets + "/" + kCountdownFont, nullptr);
     fonts.sans = loadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core");
 
+    QSet<QString> written;
     auto write = [&](const QString& name, const QByteArray& bytes) {
         if (!writeFile(assets + "/" + name, bytes))
             fail("cannot write " + assets + "/" + name);
+        written.insert(name);
     };
     // The same drawing at 1x, with the key colours placed, and at 2x, where the window takes
     // the key colour and the hit tests from the 1x pictures and so none is placed.
@@ -216,6 +235,13 @@ int main(int argc, char** argv) {
             if (scale == 1)
                 applyKey(g);
             write(dir + g.file, bmpFile(g.image));
+        }
+        // Every picture of the catalogue is drawn: a row added there and not here fails now.
+        for (const seatrush::skin::PictureEntry& e : seatrush::skin::kPictures) {
+            const QString name = QString::fromUtf8(e.file.data(), qsizetype(e.file.size()));
+            if (!written.contains(dir + name))
+                fail("the catalogue's " + name + " was not drawn at " + QString::number(scale) +
+                     "x");
         }
     }
     setArtScale(1);

@@ -48,12 +48,25 @@ QImage sharedImage(const skin::Picture& picture) {
 }
 
 const QImage& MaskedPictures::masked(const skin::Picture& picture) {
+    if (picture.id != skin::PictureId::none) {
+        // The program's own pictures never change: known by their identity alone.
+        QImage& copy = own_[picture.id];
+        if (copy.isNull()) {
+            copy = maskedCopy(picture);
+        }
+        return copy;
+    }
     QImage& copy = copies_[picture.pixels.data()];
     if (!copy.isNull() && isMaskedFormOf(copy, picture)) {
         return copy;
     }
+    copy = maskedCopy(picture);
+    return copy;
+}
+
+QImage MaskedPictures::maskedCopy(const skin::Picture& picture) {
     // Premultiplied, so drawing it is a plain blend: opaque pixels are already in that form.
-    copy = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    QImage copy(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
     const std::uint32_t key = picture.keyColour();
     auto* out = reinterpret_cast<std::uint32_t*>(copy.bits());
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {

@@ -24,11 +24,14 @@ QImage sharedImage(const skin::Picture& picture);
 class MaskedPictures {
   public:
     const QImage& masked(const skin::Picture& picture);
-    [[nodiscard]] std::size_t size() const { return copies_.size(); }
+    [[nodiscard]] std::size_t size() const { return own_.size() + copies_.size(); }
 
   private:
-    // Known by the picture's pixel buffer. A buffer freed and handed out again for other
-    // pixels is caught by the check that the copy still matches.
+    static QImage maskedCopy(const skin::Picture& picture);
+    // The program's own pictures, by their identity.
+    std::map<skin::PictureId, QImage> own_;
+    // Any other, by its pixel buffer. A buffer freed and handed out again for other pixels is
+    // caught by the check that the copy still matches.
     std::unordered_map<const std::uint32_t*, QImage> copies_;
 };
 

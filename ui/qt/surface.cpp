@@ -14,11 +14,16 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
 #include <QWindow>
 
+#include <cmath>
+#include <vector>
+
 #include "carriedfonts.h"
+#include "placement.h"
 #include "scaledart.h"
 
 namespace seatrush::ui {
@@ -91,6 +96,30 @@ namespace {
 // the pointer is outside the client's own windows.
 bool compositorPlacesWindows() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The window's place moved inside the work area of the screen it lands on (in Qt's logical
+// pixels, as the place is), so that no part of it opens off screen.
+Rect onScreen(const Rect& bounds) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<Rect> monitors;
+    monitors.reserve(static_cast<std::size_t>(screens.size()));
+    for (const QScreen* screen : screens) {
+        const QRect g = screen->geometry();
+        monitors.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    const int at = monitorAt(bounds.topLeft(), monitors);
+    if (at < 0) {
+        return bounds;
+    }
+    QRect work = screens[at]->availableGeometry();
+    // At a fractional scale Qt rounds the screen's logical size and the window's device place
+    // each their own way: one logical pixel less keeps every device pixel of the window on it.
+    const qreal ratio = screens[at]->devicePixelRatio();
+    if (std::abs(ratio - std::round(ratio)) > 1e-9) {
+        work.adjust(0, 0, -1, -1);
+    }
+    return placeInside(bounds, {work.x(), work.y(), work.width(), work.height()});
 }
 
 }  // namespace
@@ -180,7 +209,8 @@ QtSurface::Attachment QtSurface::attach(TForm& form) {
     // the window system lets a client place itself.
     setFixedSize(bounds.width, bounds.height);
     if (!compositorPlacesWindows()) {
-        move(bounds.left, bounds.top);
+        const Rect place = onScreen(bounds);
+        move(place.left, place.top);
     }
     update();
     return Attachment(*this);

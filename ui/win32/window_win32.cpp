@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "drag_win32.h"
+#include "placement.h"
 #include "scaledart.h"
 #include "text_win32.h"
 
@@ -73,20 +74,24 @@ int windowDpi(HWND hwnd) {
 }
 
 // The window's rectangle in device pixels for a place and size in 96-DPI units of the monitor
-// at that place: the distance from the monitor's corner and the size scaled alike.
+// the place lands on (the nearest one, where it lands on none): the distance from the monitor's
+// corner and the size scaled alike, then moved inside the monitor's work area by as little as
+// it takes, so that no part of the window opens off screen or under the taskbar.
 RECT placeOnMonitor(const Rect& bounds, double* scale) {
-    const HMONITOR monitor = MonitorFromPoint({bounds.left, bounds.top}, MONITOR_DEFAULTTOPRIMARY);
+    const HMONITOR monitor = MonitorFromPoint({bounds.left, bounds.top}, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    POINT corner{0, 0};
-    if (monitor != nullptr && GetMonitorInfoW(monitor, &info) != FALSE) {
-        corner = {info.rcMonitor.left, info.rcMonitor.top};
-    }
+    const bool known = monitor != nullptr && GetMonitorInfoW(monitor, &info) != FALSE;
+    const POINT corner = known ? POINT{info.rcMonitor.left, info.rcMonitor.top} : POINT{0, 0};
     *scale = usableScale(monitorDpi(monitor) / 96.0);
-    const int left = corner.x + toDevice(bounds.left - corner.x, *scale);
-    const int top = corner.y + toDevice(bounds.top - corner.y, *scale);
-    return {left, top, left + toDevice(bounds.width, *scale),
-            top + toDevice(bounds.height, *scale)};
+    Rect place{corner.x + toDevice(bounds.left - corner.x, *scale),
+               corner.y + toDevice(bounds.top - corner.y, *scale), toDevice(bounds.width, *scale),
+               toDevice(bounds.height, *scale)};
+    if (known) {
+        const RECT& w = info.rcWork;
+        place = placeInside(place, {w.left, w.top, w.right - w.left, w.bottom - w.top});
+    }
+    return {place.left, place.top, place.right(), place.bottom()};
 }
 
 }  // namespace

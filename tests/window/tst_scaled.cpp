@@ -34,7 +34,7 @@ class RecordingPlayer final : public seatrush::player::Player {
 class FixedDraws final : public DrawSource {
   public:
     void seed() override {}
-    int draw() override { return 0; }
+    int draw(int /*count*/) override { return 0; }
 };
 
 class UrlCatcher : public QObject {

@@ -53,7 +53,7 @@ class RecordingPlayer final : public seatrush::player::Player {
 class FixedDraws final : public DrawSource {
   public:
     void seed() override {}
-    int draw() override { return 0; }  // the shortest stretch: 10 ticks
+    int draw(int /*count*/) override { return 0; }  // the shortest stretch: 10 ticks
 };
 
 QRgb rgb(QRgb pixel) {
@@ -561,7 +561,7 @@ class TestQtHost : public QObject {
         QCOMPARE(p.player.commands, (std::vector<Command>{Command::stop, Command::play}));
         QCOMPARE(stopShown, (std::vector<bool>{true, true}));
         QVERIFY(p.form.btn_stop->Visible());
-        QCOMPARE(p.form.game().phase(), std::int32_t(playing));
+        QCOMPARE(p.form.game().phase(), Phase::playing);
     }
 
     // A change the core only invalidates reaches the screen with Qt's next paint.
@@ -593,7 +593,8 @@ class TestQtHost : public QObject {
         QCOMPARE(p.surface.cursor().shape(), Qt::ArrowCursor);
     }
 
-    // The desktop gets the exact address, once per press on the link, with any button.
+    // The desktop gets the exact address, once per press on the link, with the left or the
+    // middle button (the right one opens the window's menu).
     void linkReachesTheDesktopWithTheExactAddress() {
         UrlCatcher catcher;
         const QUrl want(QStringLiteral(SEATRUSH_CREDIT_URL));
@@ -604,14 +605,15 @@ class TestQtHost : public QObject {
         QVERIFY(catcher.urls.isEmpty());
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, onLink(p.form));
         QTest::qWait(600);  // apart, so that the next press is no double-click
-        QTest::mouseClick(p.win(), Qt::RightButton, {}, onLink(p.form));
+        QTest::mouseClick(p.win(), Qt::MiddleButton, {}, onLink(p.form));
         QDesktopServices::unsetUrlHandler(want.scheme());
         QCOMPARE(catcher.urls, (QList<QUrl>{want, want}));
         QCOMPARE(catcher.urls.first().toString(), QStringLiteral(SEATRUSH_CREDIT_URL));
     }
 
     // No window manager here: the window system refuses to move the window, so the surface
-    // follows the pointer itself until the release, with any button; the core meanwhile hears
+    // follows the pointer itself until the release, with the left or middle button (the right
+    // one opens the menu); the core meanwhile hears
     // nothing of the move.
     void backgroundDragMovesTheWindowByHand() {
         Program p(skin_);
@@ -624,7 +626,7 @@ class TestQtHost : public QObject {
         auto moveTo = [&](QPoint globalPointer) {
             QTest::mouseMove(p.win(), globalPointer - s.pos());
         };
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::MiddleButton}) {
             s.move(start);
             QTRY_COMPARE(s.pos(), start);
             const QPoint pressedAt = start + kBackground;
@@ -697,7 +699,7 @@ class TestQtHost : public QObject {
         key(QEvent::KeyRelease, Qt::Key_Space, false);
         QCOMPARE(p.player.commands,
                  (std::vector<Command>{Command::stop, Command::play, Command::stop}));
-        QCOMPARE(p.form.game().phase(), std::int32_t(idle));
+        QCOMPARE(p.form.game().phase(), Phase::idle);
         // A key the window does not know is Qt's, and Ctrl+Space is the desktop's.
         QTest::keyClick(&p.surface, Qt::Key_A);
         QTest::keyClick(&p.surface, Qt::Key_Space, Qt::ControlModifier);

@@ -38,7 +38,7 @@ void paintWindowNotes(Canvas& canvas, WindowHost& host, const Rect& area,
                       const WindowNotes& notes) {
     if (!notes.settings.empty() && !kSettingsNote.intersected(area).empty()) {
         canvas.setClip(kSettingsNote.intersected(area));
-        canvas.drawText(kSettingsNote.topLeft(), notes.settings, noteFont(11, false), kSkinLight);
+        canvas.drawText(kSettingsNote.topLeft(), notes.settings, noteFont(11, false), kSkinDark);
     }
     if (notes.waitLeft > 0 && !kWaitNote.intersected(area).empty()) {
         canvas.setClip(kWaitNote.intersected(area));

@@ -22,7 +22,8 @@
 int main(int argc, char** argv) {
     // The command line first: help, the version and a bad option need no display.
     const seatrush::ParsedOptions parsed =
-        seatrush::parseOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        seatrush::parseOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                               seatrush::ToolkitOptions::singleDash);
     if (!parsed.ok()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return seatrush::kBadCommandLine;

@@ -33,7 +33,7 @@ std::string quoted(std::string_view s) {
 
 }  // namespace
 
-ParsedOptions parseOptions(const std::vector<std::string>& args) {
+ParsedOptions parseOptions(const std::vector<std::string>& args, ToolkitOptions toolkit) {
     ParsedOptions out;
     Options& o = out.options;
     const auto fail = [&out](std::string message) {
@@ -42,6 +42,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (toolkit == ToolkitOptions::singleDash && arg.size() > 1 && arg[0] == '-' &&
+            arg[1] != '-') {
+            if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                ++i;  // its value
+            }
+            continue;
+        }
         if (!arg.starts_with("--") || arg == "--") {
             return fail("unexpected argument " + quoted(arg) + " (see --help)");
         }

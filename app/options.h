@@ -27,8 +27,13 @@ struct ParsedOptions {
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
+// Whether the toolkit reads options of its own from the same line ("-platform offscreen",
+// "-reverse": one dash, and the word after one when it has no dash). They are left to it.
+enum class ToolkitOptions { none, singleDash };
+
 // The arguments after the program's name, each UTF-8.
-ParsedOptions parseOptions(const std::vector<std::string>& args);
+ParsedOptions parseOptions(const std::vector<std::string>& args,
+                           ToolkitOptions toolkit = ToolkitOptions::none);
 
 std::string helpText();
 std::string versionText(const std::string& version);

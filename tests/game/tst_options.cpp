@@ -29,6 +29,7 @@ class TestOptions : public QObject {
     void good();
     void bad_data();
     void bad();
+    void qtKeepsItsOwnOptions();
     void helpNamesEveryOption();
 };
 
@@ -140,6 +141,24 @@ void TestOptions::bad() {
     const seatrush::ParsedOptions got = parseOptions(words(line));
     QCOMPARE(QString::fromStdString(got.error), message);
     QVERIFY(!got.error.empty() && got.error.find('\n') == std::string::npos);
+}
+
+// Where Qt reads the same line, its one-dash options and their values are left to it; ours
+// and any stray word are still checked.
+void TestOptions::qtKeepsItsOwnOptions() {
+    const auto qt = [](const char* line) {
+        return parseOptions(words(line), seatrush::ToolkitOptions::singleDash);
+    };
+    const seatrush::ParsedOptions mixed = qt("-platform offscreen --countdown 4 -reverse");
+    QVERIFY2(mixed.ok(), mixed.error.c_str());
+    QCOMPARE(mixed.options.settings.countdownFrom, 4);
+    QVERIFY(qt("-reverse --tasks").options.settings.tasks);
+    QCOMPARE(qt("-platform offscreen stray").error,
+             std::string("seatrush: unexpected argument \"stray\" (see --help)"));
+    QCOMPARE(qt("-reverse --countdown 2").error,
+             std::string("seatrush: --countdown \"2\": a whole number from 3 to 30"));
+    // Without a toolkit (Windows) a one-dash word is nobody's.
+    QVERIFY(!parseOptions(words("-platform offscreen")).ok());
 }
 
 void TestOptions::helpNamesEveryOption() {

@@ -28,7 +28,12 @@ const std::string kMusicRule = "MIN-MAX in whole seconds, MIN from " + rangeText
                                ", MAX from MIN to " + std::to_string(kMusicLongestMost);
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    return out;
 }
 
 }  // namespace

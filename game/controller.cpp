@@ -39,6 +39,10 @@ void GameController::startClick(Sender sender) {
     }
     const int delay = settings_.firstMusicDelay;
     phase_ = delay > 0 ? Phase::waiting : Phase::playing;
+    if (delay > 0) {
+        // A fresh interval, so that the wait is whole seconds from the press.
+        fx_.timerOff();
+    }
     fx_.timerOn();
     fx_.hidePressed(sender);
     fx_.showStop();

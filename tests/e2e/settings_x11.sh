@@ -139,7 +139,7 @@ end=$(($(now_ms) + 10000))
 while [ -z "$(became Playing)" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
 first=$(became Playing | head -n1)
 [ -n "$first" ] || fail "no music within 10 s of Start with --delay 6"
-within $((first - pressed)) 5000 7000 "the first music after --delay 6"
+within $((first - pressed)) 5500 6900 "the first music after --delay 6"
 say "--delay 6: the first music $((first - pressed)) ms after Start"
 end_game
 

@@ -730,8 +730,9 @@ void TestController::firstMusicAfterADelay() {
     g.game.setSettings(s);
     g.start();
     QCOMPARE(g.log.take(),
-             (QStringList{"timer on", "hide pressed start", "show stop",
+             (QStringList{"timer off", "timer on", "hide pressed start", "show stop",
                           QStringLiteral("wait %1").arg(delay), "repaint", "send stop"}));
+    QCOMPARE(g.fx.freshTimerStarts, 1);  // the wait counts whole seconds from the press
     QCOMPARE(g.game.phase(), seatrush::Phase::waiting);
     for (int left = delay - 1; left >= 1; --left) {
         g.game.tick();

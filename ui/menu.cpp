@@ -126,8 +126,11 @@ std::string helpMessage() {
 }
 
 const MenuItem* findMenuItem(const std::vector<MenuItem>& menu, int id) {
+    if (id <= 0) {
+        return nullptr;  // closed without a choice
+    }
     for (const MenuItem& item : menu) {
-        if (item.id == id && item.kind != Kind::submenu) {
+        if (item.id == id && item.kind != Kind::submenu && item.kind != Kind::separator) {
             return &item;
         }
         if (const MenuItem* inner = findMenuItem(item.items, id)) {

@@ -35,8 +35,9 @@ std::string differencesFromDefaults(const GameSettings& s) {
     std::string out;
     const auto add = [&out](const std::string& part) { out += out.empty() ? part : ", " + part; };
     if (s.musicShortest != d.musicShortest || s.musicLongest != d.musicLongest) {
-        add("music " + std::to_string(s.musicShortest) + "-" + std::to_string(s.musicLongest) +
-            " s");
+        add(s.musicShortest == s.musicLongest ? "music " + std::to_string(s.musicShortest) + " s"
+                                              : "music " + std::to_string(s.musicShortest) + "-" +
+                                                    std::to_string(s.musicLongest) + " s");
     }
     if (s.countdownFrom != d.countdownFrom) {
         add("countdown from " + std::to_string(s.countdownFrom));

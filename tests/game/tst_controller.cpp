@@ -244,6 +244,7 @@ class TestController : public QObject {
     void waitAfterCountdownHoldsTheLastDigit();
     void aChangeDuringAGameWaitsForTheNextStretchOrPause();
     void settingsOutOfRangeAreBroughtIntoIt();
+    void whatDiffersFromTheUsualGame();
 };
 
 void TestController::creationIsIdleAndSeedsOnce() {
@@ -810,6 +811,27 @@ void TestController::settingsOutOfRangeAreBroughtIntoIt() {
     QVERIFY(!seatrush::valid(s));
     g.game.setSettings(music(50, 20));
     QCOMPARE(g.game.settings().musicLongest, 50);  // never below the shortest
+}
+
+void TestController::whatDiffersFromTheUsualGame() {
+    seatrush::GameSettings all = music(3, 5, 4);
+    all.firstMusicDelay = 6;
+    all.waitAfterCountdown = true;
+    all.tasks = true;
+    seatrush::GameSettings shortestOnly;
+    shortestOnly.musicShortest = 12;
+    const std::pair<seatrush::GameSettings, const char*> rows[] = {
+        {{}, ""},
+        {music(7, 7), "music 7 s"},
+        {shortestOnly, "music 12-24 s"},
+        {all,
+         "music 3-5 s, countdown from 4, first music after 6 s, waits after each countdown, "
+         "tasks"},
+    };
+    for (const auto& [settings, words] : rows) {
+        QCOMPARE(QString::fromStdString(seatrush::differencesFromDefaults(settings)),
+                 QString::fromUtf8(words));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestController)

@@ -134,8 +134,11 @@ gap() { echo $(($(at_ms "$2") - $(at_ms "$1"))); }
 
 # run_game ARGS...: a fresh stand-in log and the program with ARGS, its window up.
 run_game() {
-  [ -n "$game_pid" ] && { kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null || true; }
-  [ -n "$standin_pid" ] && { kill "$standin_pid" 2>/dev/null; wait "$standin_pid" 2>/dev/null || true; }
+  stop_game
+  if [ -n "$standin_pid" ]; then
+    kill "$standin_pid" 2>/dev/null || true
+    wait "$standin_pid" 2>/dev/null || true
+  fi
   LOG=$WORK/standin-$(now_ms).log
   wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1 &
   standin_pid=$!
@@ -158,17 +161,23 @@ run_game() {
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   sleep 0.5
 }
-# ends GAME within MS with the exit code wanted
+stop_game() {
+  if [ -n "$game_pid" ]; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=''
+  fi
+}
+# wait_exit MS: the program's end within MS; its exit code in EXIT_CODE
 wait_exit() {
   local end=$(($(now_ms) + $1))
   while kill -0 "$game_pid" 2>/dev/null && [ "$(now_ms)" -lt "$end" ]; do sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the program did not end"
-  set +e
-  wait "$game_pid"
-  local code=$?
-  set -e
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the program did not end"
+  fi
+  EXIT_CODE=0
+  wait "$game_pid" || EXIT_CODE=$?
   game_pid=''
-  echo "$code"
 }
 
 # --- the menu: a right-click, then Escape ------------------------------------------------------
@@ -214,8 +223,8 @@ say "Menu key and Escape, then Space stopped the game"
 # --- Shift+F10, X: Exit -----------------------------------------------------------------------------
 key shift+F10
 key x
-code=$(wait_exit 5000)
-[ "$code" = 0 ] || fail "Exit from the menu ended with $code"
+wait_exit 5000
+[ "$EXIT_CODE" = 0 ] || fail "Exit from the menu ended with $EXIT_CODE"
 say "Shift+F10 and X: the program ended with 0"
 
 # --- --music 3-5 --countdown 4 ----------------------------------------------------------------------
@@ -248,7 +257,7 @@ goon=$(now_ms)
 wait_count 4 3000 || fail "no resume after Page Down: $(ids)"
 [ "$(ids)" = "40047 40045 40046 40046" ] || fail "the resume: $(ids)"
 say "--wait-after-countdown: held until Page Down, then the resume"
-kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null || true; game_pid=''
+stop_game
 
 # --- a bad option ---------------------------------------------------------------------------------
 set +e

@@ -664,7 +664,7 @@ class TestQtHost : public QObject {
             {Qt::Key_Left, Key::left},     {Qt::Key_H, Key::h},
             {Qt::Key_B, Key::b},           {Qt::Key_Period, Key::period},
             {Qt::Key_F11, Key::f11},       {Qt::Key_Escape, Key::escape},
-            {Qt::Key_F1, Key::f1}};
+            {Qt::Key_F1, Key::f1},         {Qt::Key_Menu, Key::menu}};
         for (const auto& [qtKey, key] : table) {
             QCOMPARE(keyOf(qtKey, Qt::NoModifier), std::optional<Key>(key));
             QCOMPARE(keyOf(qtKey, Qt::ShiftModifier | Qt::KeypadModifier), std::optional<Key>(key));
@@ -672,9 +672,13 @@ class TestQtHost : public QObject {
                 QCOMPARE(keyOf(qtKey, held), std::optional<Key>());
             }
         }
-        for (int other : {int(Qt::Key_A), int(Qt::Key_F4), int(Qt::Key_Up), int(Qt::Key_Tab)}) {
+        for (int other : {int(Qt::Key_A), int(Qt::Key_F4), int(Qt::Key_Up), int(Qt::Key_Tab),
+                          int(Qt::Key_F10)}) {
             QCOMPARE(keyOf(other, Qt::NoModifier), std::optional<Key>());
         }
+        // F10 is the menu's only with Shift.
+        QCOMPARE(keyOf(Qt::Key_F10, Qt::ShiftModifier), std::optional<Key>(Key::menu));
+        QCOMPARE(keyOf(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier), std::optional<Key>());
     }
 
     // Real key events through the window: the system's repeats of a held key, flagged by Qt

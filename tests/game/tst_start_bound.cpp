@@ -23,10 +23,8 @@ class TestStartBound : public QObject {
         const Row rows[] = {
             {"stop and play at once share the start's 900 ms", 0ms, 300ms, 350ms, 400ms, 700ms,
              750ms},
-            {"the play cut to what is left of the start", 0ms, 700ms, 5000ms, 400ms, 900ms,
-             5400ms},
-            {"a play after a wait has its own bound", 0ms, 6000ms, 12000ms, 400ms, 6400ms,
-             12400ms},
+            {"the play cut to what is left of the start", 0ms, 700ms, 5000ms, 400ms, 900ms, 5400ms},
+            {"a play after a wait has its own bound", 0ms, 6000ms, 12000ms, 400ms, 6400ms, 12400ms},
         };
         for (const Row& row : rows) {
             StartBound bound;

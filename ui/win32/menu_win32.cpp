@@ -56,9 +56,9 @@ int Win32Window::showMenu(const std::vector<MenuItem>& items, Point at) {
     ClientToScreen(hwnd_, &screen);
     // Without it the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(hwnd_);
-    const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN |
-                                                 TPM_TOPALIGN,
-                                       screen.x, screen.y, 0, hwnd_, nullptr);
+    const BOOL chosen =
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                       screen.x, screen.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
     // The system's advice: a message afterwards lets the menu's own end go through.
     PostMessageW(hwnd_, WM_NULL, 0, 0);

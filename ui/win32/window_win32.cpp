@@ -371,9 +371,13 @@ bool Win32Window::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
     // A key comes up whatever is held with it by then.
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const bool ctrlOrAlt = down && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0);
-    // F10 comes as a system key, which otherwise opens a menu bar the window does not have.
-    const bool shift = !down || GetKeyState(VK_SHIFT) < 0;
+    // F10 comes as a system key: with Shift it is the menu's, and its release too, whatever is
+    // held by then; alone it goes on to the system as ever.
+    const bool shift = down ? GetKeyState(VK_SHIFT) < 0 : f10IsMenu_;
     const std::optional<Key> key = keyOf(wParam, ctrlOrAlt, shift);
+    if (wParam == VK_F10) {
+        f10IsMenu_ = down && key.has_value();
+    }
     if (!key) {
         return false;
     }

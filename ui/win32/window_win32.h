@@ -102,6 +102,7 @@ class Win32Window final : public WindowHost {
     TForm* form_ = nullptr;
     Cursor cursor_ = Cursor::arrow;
     bool trackingLeave_ = false;  // a leave notice is asked for: the pointer is inside
+    bool f10IsMenu_ = false;      // the F10 held down was taken with Shift, as the menu key
     int exitCode_ = 0;
 };
 

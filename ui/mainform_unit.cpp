@@ -234,8 +234,10 @@ void TForm1::clearTask() {
 void TForm1::openMenu(Point at) {
     const std::vector<MenuItem> menu =
         form1Menu({game_.settings(), roomView_, ownTasks_, SEATRUSH_VERSION});
-    // The menu takes the pointer: a press under way on a control ends here.
+    // The menu takes the pointer and the keyboard: a press under way on a control ends here,
+    // and the key that opened it comes up in the menu, unheard by the window.
     releaseCapture();
+    focusLost();
     const int chosen = host().showMenu(menu, at);
     pointerMayHaveChanged();
     if (const MenuItem* item = findMenuItem(menu, chosen)) {

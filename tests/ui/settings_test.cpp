@@ -168,6 +168,15 @@ TEST(WindowMenu, TheRightButtonAndTheKeysOpenItAndAChoiceTakesEffect) {
     EXPECT_EQ(w.host.calls("endProgram"), (std::vector<std::string>{"endProgram 0"}));
 }
 
+// The menu key's release goes to the open menu, never to the window: the next press opens it
+// again all the same.
+TEST(WindowMenu, TheKeyThatOpenedTheMenuCountsAgainWithoutItsRelease) {
+    Window w;
+    w.form->keyDown(Key::menu, false);
+    w.form->keyDown(Key::menu, false);
+    EXPECT_EQ(w.host.calls("menu"), (std::vector<std::string>{"menu 24,24", "menu 24,24"}));
+}
+
 TEST(WindowMenu, ARightPressDuringALeftPressOpensNothing) {
     Window w;
     w.form->mouseDown(MouseButton::left, ssLeft, {127, 96});  // on Start

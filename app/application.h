@@ -11,7 +11,7 @@ namespace seatrush {
 class Application : public QApplication {
     Q_OBJECT
   public:
-    // Qt takes its own arguments from the command line; the program reads no other.
+    // Qt reads the command line after the program has read its own options (options.h).
     Application(int& argc, char** argv);
 
     // Delivers every event; an error raised on the way is shown and the event counts as not

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of musical chairs: phases, one-second ticks, the random stretch of music and the
-// pause countdown. Plain C++ with no toolkit: the window, the headless driver and the tests all
-// bind the same logic through GameEffects.
+// pause countdown, shaped by the host's settings. Plain C++ with no toolkit: the window, the
+// headless driver and the tests all bind the same logic through GameEffects.
 
 #include <cstdint>
 #include <functional>
@@ -9,9 +9,12 @@
 #include <random>
 #include <string_view>
 
+#include "settings.h"
+
 namespace seatrush {
 
-enum Phase : std::int32_t { idle = 0, playing = 1, paused = 2 };
+// waiting: started, the player halted, the first music not yet played.
+enum class Phase : std::int32_t { idle = 0, playing = 1, paused = 2, waiting = 3 };
 
 // The object that raised an input; the start and stop handlers hide it. Opaque to the game.
 using Sender = void*;
@@ -42,32 +45,32 @@ class GameEffects {
     // told to the player, which may hold its choice of player in between.
     virtual void gameBegins() {}
     virtual void gameEnds() {}
+    // The wait before the first music, in whole seconds left (never 0), and its end.
+    virtual void showWait(int /*secondsLeft*/) {}
+    virtual void hideWait() {}
 };
 
-// The one random number of the game: a whole number spread uniformly over 0..14.
+// The one random number of the game: a whole number spread uniformly over 0..count-1, where
+// count is how many lengths a stretch may take (15 for the 10 to 24 s of the defaults).
 class DrawSource {
   public:
     virtual ~DrawSource() = default;
     virtual void seed() = 0;
-    virtual int draw() = 0;
+    virtual int draw(int count) = 0;
 };
 
 // The real draws: seeded once from a clock reading, so each run gives other lengths.
 class ClockSeededDraws final : public DrawSource {
   public:
     void seed() override;
-    int draw() override;
+    int draw(int count) override;
 
   private:
     std::mt19937 engine_{};
-    std::uniform_int_distribution<int> dist_{0, 14};
 };
 
 class GameController {
   public:
-    static constexpr std::int32_t kMinStretch = 10;
-    static constexpr std::int32_t kPauseTicks = 10;
-
     // Both references must outlive the controller.
     GameController(GameEffects& effects, DrawSource& draws);
 
@@ -84,15 +87,24 @@ class GameController {
     // stays its full second, then the rest of the countdown and the resume come as usual. Only
     // while held.
     void continueCountdown();
+    // Takes effect from the next stretch or pause (the delay from the next start); the one
+    // under way keeps its length. Values out of range are brought into it.
+    void setSettings(const GameSettings& settings);
+    [[nodiscard]] const GameSettings& settings() const { return settings_; }
 
-    [[nodiscard]] std::int32_t phase() const { return phase_; }
+    [[nodiscard]] Phase phase() const { return phase_; }
     [[nodiscard]] bool held() const { return held_; }
     [[nodiscard]] std::int32_t ticksLeft() const { return ticks_left_; }
 
   private:
+    [[nodiscard]] std::int32_t drawStretch();
+    void playFirstMusic();
+
     GameEffects& fx_;
     DrawSource& draws_;
-    std::int32_t phase_ = idle;
+    GameSettings settings_;
+    bool waitAfterThisPause_ = false;  // the setting as it was when the pause began
+    Phase phase_ = Phase::idle;
     std::int32_t ticks_left_ = 0;
     bool held_ = false;  // only ever true in paused
 };

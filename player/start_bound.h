@@ -2,7 +2,8 @@
 // A game's start as the players time it: its two commands ("stop", "play") share the start's
 // bound, the choice of the player included; every later command has a whole command's bound
 // however soon it comes, so that a Stop clicked just after Start still gets its time to halt
-// the music.
+// the music. A start's command that comes once the bound is over (the first music after a
+// wait) is a moment of its own and has a whole command's bound too.
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,8 @@ class StartBound {
     // When a command begun at now must be done, at the latest.
     Clock::time_point commandEnds(Clock::time_point now, Bounds::ms command) {
         const Clock::time_point ends = now + command;
-        if (commandsLeft_ == 0) {
+        if (commandsLeft_ == 0 || now >= ends_) {
+            commandsLeft_ = 0;
             return ends;
         }
         --commandsLeft_;

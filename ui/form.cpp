@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace seatrush::ui {
 
@@ -65,6 +66,10 @@ void TForm::mouseDown(MouseButton button, TShiftState shift, Point pos) {
     if (closing_) {
         return;
     }
+    if (button == MouseButton::right && hasMenu()) {
+        menuPress_ = capture_ == nullptr;  // not in the middle of a left press
+        return;
+    }
     pointer_ = pos;
     // A press lands on the control under the pointer, whether or not a move announced it.
     lookUpPointer();
@@ -74,6 +79,12 @@ void TForm::mouseDown(MouseButton button, TShiftState shift, Point pos) {
 
 void TForm::mouseUp(MouseButton button, TShiftState shift, Point pos) {
     if (closing_) {
+        return;
+    }
+    if (button == MouseButton::right && hasMenu()) {
+        if (std::exchange(menuPress_, false)) {
+            guarded([&] { openMenu(pos); });
+        }
         return;
     }
     pointer_ = pos;

@@ -31,8 +31,9 @@ inline constexpr const char* kApplicationTitle = "Seatrush";
 std::string errorBoxText(std::string_view message);
 
 // The keys the window acts on. Each host turns its own key codes into these and drops the rest.
-enum class Key { space, enter, pageDown, pageUp, right, left, h, b, period, f11, escape, f1 };
-inline constexpr std::size_t kKeyCount = 12;
+// menu: the Menu key, or Shift+F10.
+enum class Key { space, enter, pageDown, pageUp, right, left, h, b, period, f11, escape, f1, menu };
+inline constexpr std::size_t kKeyCount = 13;
 
 class TForm : public TObject {
   public:
@@ -114,6 +115,10 @@ class TForm : public TObject {
     // While true, a view of the form's own covers the whole client area: the controls are
     // neither drawn nor reached by the mouse, and paintView draws instead.
     [[nodiscard]] virtual bool coveredByView() const { return false; }
+    // A form with a menu of its own: the right button opens it on its release (at the
+    // pointer) and reaches no control, so it never starts a drag or a click.
+    [[nodiscard]] virtual bool hasMenu() const { return false; }
+    virtual void openMenu(Point) {}
     virtual void paintView(Canvas&, const Rect&) const {}
     // Draws the controls alone, for a form that adds to them.
     void paintControls(Canvas& canvas, const Rect& area) const;
@@ -136,6 +141,7 @@ class TForm : public TObject {
     Cursor cursor_ = Cursor::arrow;
     std::bitset<kKeyCount> keysDown_;
     bool closing_ = false;
+    bool menuPress_ = false;  // the right button went down on a form with a menu
 };
 
 }  // namespace seatrush::ui

@@ -4,10 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "canvas.h"
 #include "clicktarget.h"
 #include "geometry.h"
+#include "menu.h"
 
 namespace seatrush::ui {
 
@@ -48,6 +50,18 @@ class WindowHost {
     virtual void endProgram(int exitCode) = 0;
     // Width of the text and height of its line in the font, as drawText would draw it.
     virtual Size measureText(std::string_view text, const FontSpec& font) = 0;
+
+    // The window's menu as the platform's own popup, its top left corner at `at` (client
+    // coordinates), worked with the mouse and the keyboard. Returns once it has closed: the id
+    // of the item chosen, or 0 when it was closed without a choice (Escape, a click elsewhere).
+    // The window's timer and painting go on meanwhile. A host without menus returns 0.
+    virtual int showMenu(const std::vector<MenuItem>& /*menu*/, Point /*at*/) { return 0; }
+    // The platform's own dialog for opening a text file: the path chosen, in UTF-8, or empty
+    // when the user cancelled it.
+    virtual std::string chooseTextFile(const std::string& /*title*/) { return {}; }
+    // The application's information box, captioned with the application's title. Returns
+    // when the user has closed it.
+    virtual void showMessage(const std::string& /*text*/) {}
 };
 
 }  // namespace seatrush::ui

@@ -1,7 +1,11 @@
 #include "mainform_unit.h"
 
+#include <chrono>
 #include <string_view>
 #include <utility>
+
+#include "heldsign.h"
+#include "keymap.h"
 
 #ifndef SEATRUSH_CREDIT_URL
 #error "SEATRUSH_CREDIT_URL must be defined by the build"
@@ -27,37 +31,6 @@ FontSpec countdownFont() {
     return {"Old English Text MT", "UnifrakturCook", 32, true, false, 40};
 }
 
-// The game's effects on this window's controls and on the player.
-class TForm1::Effects final : public GameEffects {
-  public:
-    explicit Effects(TForm1& form) : form_(form) {}
-
-    void send(std::string_view word) override { form_.controlwinamp(word); }
-    void showCountdown() override { form_.ss->setVisible(true); }
-    void hideCountdown() override { form_.ss->setVisible(false); }
-    void setCountdown(int n) override { form_.ss->setCaption(std::to_string(n)); }
-    void hidePressed(Sender sender) override {
-        if (auto* control = dynamic_cast<TControl*>(static_cast<TObject*>(sender))) {
-            control->setVisible(false);
-        }
-    }
-    // The sign's area; the repaint that follows a hold and a continue puts it on the screen.
-    void showHeld() override { form_.host().invalidate(kHeldSign); }
-    void hideHeld() override { form_.host().invalidate(kHeldSign); }
-    void showStart() override { form_.btn_start->setVisible(true); }
-    void showStop() override { form_.btn_stop->setVisible(true); }
-    void timerOn() override { form_.Timer1->setEnabled(true); }
-    void timerOff() override { form_.Timer1->setEnabled(false); }
-    // At once, so that the window shows the new state before a command to the player, which may
-    // take a while, goes out.
-    void repaint() override { form_.host().repaintNow(form_.clientRect()); }
-    void gameBegins() override { form_.remote_.gameBegins(); }
-    void gameEnds() override { form_.remote_.gameEnds(); }
-
-  private:
-    TForm1& form_;
-};
-
 namespace {
 
 TglGraphicButton* makeButton(TForm& form, Rect bounds, skin::ButtonPictures pictures) {
@@ -75,10 +48,13 @@ TglGraphicButton* makeButton(TForm& form, Rect bounds, skin::ButtonPictures pict
 TForm1::TForm1(WindowHost& host, skin::Skin skin, player::Player& player, DrawSource* draws,
                CreditLink credit)
     : TForm(host, kForm1Bounds),
-      effects_(std::make_unique<Effects>(*this)),
       ownDraws_(draws != nullptr ? nullptr : std::make_unique<ClockSeededDraws>()),
       remote_(player),
-      game_(*effects_, draws != nullptr ? *draws : *ownDraws_) {
+      game_(effects_, draws != nullptr ? *draws : *ownDraws_),
+      // A random source of the tasks' own: the game's draws stay as they are.
+      tasks_(
+          static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
+    tasks_.setTasks(builtInTasks("en"));
     setCaption("Seatrush Game");
 
     // Created in this order, each above the ones before it.
@@ -135,12 +111,14 @@ void TForm1::btn_startClick(TObject* Sender) {
 }
 
 void TForm1::btn_stopClick(TObject* Sender) {
+    clearTask();  // before the stop's repaint
     game_.stopClick(Sender);
 }
 
 void TForm1::Timer1Timer(TObject*) {
-    const std::int32_t before = game_.phase();
+    const Phase before = game_.phase();
     game_.tick();
+    followPause(before);
     // The tick that pauses the music (and the one that resumes it) repaints nothing in the
     // window, but the room view changes on it, for the players who cannot hear the stop.
     if (roomView_ && game_.phase() != before) {
@@ -149,81 +127,41 @@ void TForm1::Timer1Timer(TObject*) {
 }
 
 void TForm1::keyPressed(Key key) {
-    const std::int32_t phase = game_.phase();
-    switch (key) {
-        case Key::space:
-        case Key::enter:
-            if (phase == idle) {
-                btn_startClick(btn_start);
-            } else {
-                btn_stopClick(btn_stop);
-            }
+    switch (keyAction(key, {game_.phase(), game_.held(), roomView_})) {
+        case KeyAction::none:
             break;
-        case Key::pageDown:
-        case Key::right:
-            if (phase == idle) {
-                btn_startClick(btn_start);
-            } else if (game_.held()) {
-                game_.continueCountdown();
-            } else {
-                game_.holdCountdown();  // only in a pause
-            }
+        case KeyAction::start:
+            btn_startClick(btn_start);
             break;
-        case Key::pageUp:
-        case Key::left:
-            if (phase != idle) {
-                btn_stopClick(btn_stop);
-            }
+        case KeyAction::stop:
+            btn_stopClick(btn_stop);
             break;
-        case Key::h:
-            if (game_.held()) {
-                game_.continueCountdown();
-            } else {
-                game_.holdCountdown();
-            }
+        case KeyAction::hold:
+            game_.holdCountdown();
             break;
-        case Key::b:
-        case Key::period:
-        case Key::f11:
+        case KeyAction::goOn:
+            game_.continueCountdown();
+            break;
+        case KeyAction::toggleRoomView:
             setRoomView(!roomView_);
             break;
-        case Key::escape:
-            if (roomView_) {
-                setRoomView(false);
-            }
+        case KeyAction::leaveRoomView:
+            setRoomView(false);
             break;
-        case Key::f1:
+        case KeyAction::help:
             glGraphicButton3Click(glGraphicButton3);
+            break;
+        case KeyAction::menu:
+            // From the keyboard: near the window's corner, or the screen's in the room view.
+            openMenu({24, 24});
             break;
     }
 }
 
-void TForm1::makeRoomArt() {
-    // Stretched over a whole screen the 1x pictures blur: the 2x ones are used where the
-    // program carries them for these very pictures, else the window's own.
-    const skin::Picture& base = WndActImage1->Picture();
-    skin::Picture background = skin::largerPictureOf("background", base, 2);
-    const bool sharp = !background.empty();
-    const Point origin = WndActImage1->boundsRect().topLeft();
-    const auto cut = [&](std::string_view name, const TglGraphicButton& button) {
-        const Point at = button.boundsRect().topLeft() - origin;
-        skin::Picture glyph =
-            sharp ? skin::largerPictureOf(name, button.GlyphPassive(), 2) : skin::Picture{};
-        if (glyph.empty()) {
-            // The window's own button over the window's own background.
-            return cutFromBackground(button.GlyphPassive(), base, at);
-        }
-        return cutFromBackground(glyph, background, {2 * at.x, 2 * at.y});
-    };
-    roomStart_ = cut("start_passive", *btn_start);
-    roomStop_ = cut("stop_passive", *btn_stop);
-    roomBackground_ = sharp ? std::move(background) : base;
-}
-
 void TForm1::setRoomView(bool on) {
     roomView_ = on;
-    if (on && roomBackground_.empty()) {
-        makeRoomArt();
+    if (on && !roomPictures_.made()) {
+        roomPictures_.make(*WndActImage1, *btn_start, *btn_stop);
     }
     // A press under way on a control ends here: the view covers it.
     releaseCapture();
@@ -233,31 +171,76 @@ void TForm1::setRoomView(bool on) {
 }
 
 RoomState TForm1::roomState() const {
-    return {game_.phase(), game_.held(), ss->Visible(), ss->Caption()};
+    return {game_.phase(),
+            game_.held(),
+            ss->Visible(),
+            ss->Caption(),
+            waitLeft_,
+            task_,
+            differencesFromDefaults(game_.settings())};
+}
+
+WindowNotes TForm1::notes() const {
+    return {differencesFromDefaults(game_.settings()), waitLeft_, task_};
+}
+
+void TForm1::applySettings(const GameSettings& settings) {
+    const bool tasksWereOn = game_.settings().tasks;
+    game_.setSettings(settings);
+    if (tasksWereOn && !game_.settings().tasks) {
+        clearTask();
+    }
+    host().invalidate(roomView_ ? clientRect() : kSettingsNote);
+}
+
+void TForm1::useTasks(std::vector<std::string> tasks, bool own) {
+    tasks_.setTasks(std::move(tasks));
+    ownTasks_ = own;
+}
+
+void TForm1::setLanguage(std::string tag) {
+    language_ = std::move(tag);
+    if (!ownTasks_) {
+        tasks_.setTasks(builtInTasks(language_));
+    }
+}
+
+void TForm1::showWait(int secondsLeft) {
+    waitLeft_ = secondsLeft;
+    host().invalidate(roomView_ ? clientRect() : kWaitNote);
+}
+
+void TForm1::followPause(Phase before) {
+    const Phase now = game_.phase();
+    if (now == Phase::paused && before != Phase::paused && game_.settings().tasks) {
+        task_ = tasks_.next();
+        host().invalidate(roomView_ ? clientRect() : kTaskNote);
+    } else if (now != Phase::paused && !task_.empty()) {
+        clearTask();
+    }
+}
+
+void TForm1::clearTask() {
+    if (!task_.empty()) {
+        task_.clear();
+        host().invalidate(roomView_ ? clientRect() : kTaskNote);
+    }
 }
 
 void TForm1::paint(Canvas& canvas, const Rect& area) const {
     TForm::paint(canvas, area);
-    if (roomView_ || !game_.held()) {
+    if (roomView_) {
         return;
     }
-    const Rect clip = kHeldSign.intersected(area);
-    if (clip.empty()) {
-        return;
+    if (game_.held()) {
+        paintHeldSign(canvas, area, windowFont());
     }
-    // Quiet: a small pause sign and two words beside the frozen digit.
-    canvas.setClip(clip);
-    const Point at = kHeldSign.topLeft();
-    canvas.fillRect({at.x, at.y + 3, 3, 10}, clWhite);
-    canvas.fillRect({at.x + 5, at.y + 3, 3, 10}, clWhite);
-    FontSpec font = windowFont();
-    font.bold = true;
-    canvas.drawText({at.x + 12, at.y + 1}, "on hold", font, clWhite);
+    paintWindowNotes(canvas, host(), area, notes());
 }
 
 void TForm1::paintView(Canvas& canvas, const Rect& area) const {
-    const RoomArt art{&roomBackground_, &roomStart_, &roomStop_};
-    paintRoomView(canvas, host(), area, roomLayout(clientRect().size()), roomState(), art);
+    paintRoomView(canvas, host(), area, roomLayout(clientRect().size()), roomState(),
+                  roomPictures_.art());
 }
 
 void TForm1::timerTicked() {

@@ -4,10 +4,13 @@
 // platform shows it, feeds it the mouse and the timer, and paints it.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "controller.h"
 #include "form.h"
+#include "form1_effects.h"
 #include "graphicbutton.h"
 #include "htmlabel.h"
 #include "image.h"
@@ -15,8 +18,12 @@
 #include "picture.h"
 #include "player.h"
 #include "remote.h"
+#include "roomart.h"
 #include "roomview.h"
+#include "settings.h"
+#include "tasks.h"
 #include "timer.h"
+#include "windownotes.h"
 #include "wndactimg.h"
 
 namespace seatrush::ui {
@@ -30,9 +37,6 @@ struct CreditLink {
     std::string text;
 };
 CreditLink defaultCreditLink();
-
-// Where the window shows that the countdown is held: beside the digit, below Start and Stop.
-inline constexpr Rect kHeldSign{150, 161, 70, 16};
 
 // The window's font ("MS Sans Serif", 8 points) and the countdown's ("Old English Text MT",
 // 32 pixels, bold), each with the stand-in used where it is not installed (the countdown's at
@@ -73,6 +77,15 @@ class TForm1 final : public TForm {
     // The player remote.
     void controlwinamp(std::string_view word);
 
+    // The host's settings, from the command line or the menu; from the next stretch or pause.
+    void applySettings(const GameSettings& settings);
+    // The tasks drawn at each stop: the program's own (in the system's language), or the
+    // host's own list.
+    void useTasks(std::vector<std::string> tasks, bool own);
+    // The system's language ("de-DE", ...), for the program's own tasks.
+    void setLanguage(std::string tag);
+    void setRoomView(bool on);
+
     [[nodiscard]] const GameController& game() const { return game_; }
     // Whether the window is the full-screen room view.
     [[nodiscard]] bool roomView() const { return roomView_; }
@@ -83,29 +96,37 @@ class TForm1 final : public TForm {
 
   protected:
     void timerTicked() override;
-    // The party keys: a remote's Page Down and Page Up (or Right and Left), Space and Enter,
-    // H for the hold, B, "." and F11 for the room view, Escape to leave it, F1 for the help.
+    // The party keys (keymap.h).
     void keyPressed(Key key) override;
     [[nodiscard]] bool coveredByView() const override { return roomView_; }
     void paintView(Canvas& canvas, const Rect& area) const override;
+    [[nodiscard]] bool hasMenu() const override { return true; }
+    void openMenu(Point at) override;
 
   private:
-    class Effects;
+    friend class Form1Effects;
 
-    void setRoomView(bool on);
-    void makeRoomArt();
+    void menuChosen(const MenuItem& item);
+    void loadTasks();
+    void showWait(int secondsLeft);
+    // After each tick: a task drawn as a pause begins, gone when it ends.
+    void followPause(Phase before);
+    void clearTask();
+    [[nodiscard]] WindowNotes notes() const;
 
     std::unique_ptr<TTimer> timer_;
-    std::unique_ptr<Effects> effects_;
+    Form1Effects effects_{*this};
     std::unique_ptr<DrawSource> ownDraws_;
     PlayerRemote remote_;
     GameController game_;
     bool roomView_ = false;
-    // The pictures the room view stretches over a screen, made when it first shows: the 2x
-    // set where the program carries it, the Start and Stop buttons cut from the background.
-    skin::Picture roomBackground_;
-    skin::Picture roomStart_;
-    skin::Picture roomStop_;
+    // Made when the room view first shows.
+    RoomPictures roomPictures_;
+    TaskBag tasks_;
+    bool ownTasks_ = false;
+    std::string language_ = "en";
+    std::string task_;  // shown during this pause
+    int waitLeft_ = 0;
 };
 
 }  // namespace seatrush::ui

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "textwrap.h"
 
 namespace seatrush::ui {
 
@@ -71,7 +75,8 @@ void paintCalm(Canvas& canvas, WindowHost& host, const RoomLayout& layout, const
     } else {
         canvas.fillRect({0, 0, layout.screen.width, h}, kSkinGreen);
     }
-    const bool playing = state.phase != 0;
+    const bool playing = state.phase != Phase::idle;
+    const bool waiting = state.phase == Phase::waiting;
     centred(canvas, host, layout, share(h, 0.07), "Seatrush", layout.title, clWhite, layout.shadow);
 
     // The button the window shows now, as its sign of what the game is doing.
@@ -82,16 +87,45 @@ void paintCalm(Canvas& canvas, WindowHost& host, const RoomLayout& layout, const
         canvas.drawPictureScaled({(layout.screen.width - bw) / 2, share(h, 0.33), bw, bh}, *button,
                                  true);
     }
-    centred(canvas, host, layout, share(h, 0.64),
-            playing ? "The music is playing" : "Ready for musical chairs", layout.line, clWhite,
-            layout.shadow);
+    const std::string line = waiting   ? "Music in " + std::to_string(state.waitLeft) + " s"
+                             : playing ? "The music is playing"
+                                       : "Ready for musical chairs";
+    centred(canvas, host, layout, share(h, 0.64), line, layout.line, clWhite, layout.shadow);
     centred(canvas, host, layout, share(h, 0.76),
             playing ? "Page Up or Space: stop the game" : "Page Down or Space: start", layout.hint,
             clWhite, layout.shadow);
     centred(canvas, host, layout, share(h, 0.86),
-            playing ? "The music stops by itself, when nobody expects it"
-                    : "B or Esc: back to the window",
+            waiting   ? "Find your places: the music starts by itself"
+            : playing ? "The music stops by itself, when nobody expects it"
+                      : "B or Esc: back to the window",
             layout.hint, kSkinLight, layout.shadow);
+    if (!state.settings.empty()) {
+        // Quiet, for a host who takes over the computer.
+        FontSpec note = layout.hint;
+        note.height = std::max(1, note.height * 2 / 3);
+        centred(canvas, host, layout, share(h, 0.94), state.settings, note, kSkinLight);
+    }
+}
+
+// The task below a smaller digit: wrapped within the screen's width at a size read from
+// across a room, at most three lines, smaller only where a long task needs it.
+void paintTask(Canvas& canvas, WindowHost& host, const RoomLayout& layout,
+               const std::string& task) {
+    const Size screen = layout.screen;
+    const int width = screen.width * 90 / 100;
+    FontSpec font = layout.line;
+    std::vector<std::string> lines = wrapText(host, task, font, width);
+    while (lines.size() > 3 && font.height > layout.hint.height) {
+        font.height = std::max(layout.hint.height, font.height * 85 / 100);
+        lines = wrapText(host, task, font, width);
+    }
+    const int lineHeight = host.measureText("Ag", font).height;
+    int y = share(screen.height, 0.64);
+    for (const std::string& line : lines) {
+        const Size size = host.measureText(line, font);
+        canvas.drawText({(screen.width - size.width) / 2, y}, line, font, kSkinLight);
+        y += lineHeight;
+    }
 }
 
 void paintPause(Canvas& canvas, WindowHost& host, const RoomLayout& layout,
@@ -100,10 +134,20 @@ void paintPause(Canvas& canvas, WindowHost& host, const RoomLayout& layout,
     canvas.fillRect({0, 0, screen.width, screen.height}, kSkinDark);
     const bool digit = roomFace(state) == RoomFace::countdown;
     const std::string_view text = digit ? std::string_view(state.countdown) : "Stop!";
-    const FontSpec font = fitted(host, layout, text, digit ? layout.digit : layout.word);
+    FontSpec font = fitted(host, layout, text, digit ? layout.digit : layout.word);
+    const bool task = !state.task.empty();
+    if (task) {
+        // The digit makes room for the task: a little over half its size, higher up.
+        font.height = std::max(1, font.height * 55 / 100);
+        font.fallbackHeight = std::max(0, font.fallbackHeight * 55 / 100);
+    }
     const Size size = host.measureText(text, font);
-    canvas.drawText({(screen.width - size.width) / 2, (screen.height - size.height) / 2}, text,
-                    font, clWhite);
+    const int digitTop =
+        task ? share(screen.height, 0.36) - size.height / 2 : (screen.height - size.height) / 2;
+    canvas.drawText({(screen.width - size.width) / 2, digitTop}, text, font, clWhite);
+    if (task) {
+        paintTask(canvas, host, layout, state.task);
+    }
     // The hold's sign: the hint turns white behind a pause sign.
     const int top = screen.height - share(screen.height, 0.085);
     if (state.held) {
@@ -124,7 +168,7 @@ void paintPause(Canvas& canvas, WindowHost& host, const RoomLayout& layout,
 }  // namespace
 
 RoomFace roomFace(const RoomState& state) {
-    if (state.phase != 2) {
+    if (state.phase != Phase::paused) {
         return RoomFace::calm;
     }
     return state.countdownShown ? RoomFace::countdown : RoomFace::stopped;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "controller.h"
 #include "geometry.h"
 #include "host.h"
 #include "picture.h"
@@ -36,10 +37,13 @@ enum class RoomFace { calm, stopped, countdown };
 
 // What the view shows, read from the game and the window's countdown label.
 struct RoomState {
-    std::int32_t phase = 0;  // the game's phase
+    Phase phase = Phase::idle;
     bool held = false;
     bool countdownShown = false;
     std::string countdown;  // the countdown label's text
+    int waitLeft = 0;       // seconds before the first music; 0: no wait
+    std::string task;       // the stop's task; empty: none
+    std::string settings;   // the settings that differ from the usual ones
 };
 
 // The face for a state: the pause's faces exactly while the music is paused, so that the view

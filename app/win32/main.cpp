@@ -2,17 +2,23 @@
 // "Winamp v1.x" window or the system's media sessions. Everything the program needs is inside
 // this one file.
 #include <objbase.h>
+#include <shellapi.h>
 #include <windows.h>
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "deferredplayer.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "mainform_unit.h"
+#include "options.h"
 #include "picture.h"
 #include "player.h"
+#include "taskfile.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
@@ -23,6 +29,36 @@ using namespace seatrush;
 void showStartupError(const char* message) {
     MessageBoxW(nullptr, ui::win32::widen(ui::errorBoxText(message)).c_str(),
                 ui::win32::widen(ui::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> arguments() {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> out;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        out.push_back(ui::win32::narrow(wide[i]));
+    }
+    LocalFree(wide);
+    return out;
+}
+
+// Where the program was started with a stream to write to (a console, a pipe, a file), the
+// text goes there; otherwise, with no console to read it in, into a message box.
+void tell(DWORD stream, const std::string& text, UINT icon) {
+    const HANDLE handle = GetStdHandle(stream);
+    DWORD written = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+        WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+        return;
+    }
+    MessageBoxW(nullptr, ui::win32::widen(text).c_str(),
+                ui::win32::widen(ui::kApplicationTitle).c_str(), MB_OK | icon);
+}
+
+// The system's own language, for the program's own tasks.
+std::string uiLanguage() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? "de" : "en";
 }
 
 HICON loadIcon(HINSTANCE instance, int size) {
@@ -45,6 +81,28 @@ class Attached {
 };
 
 int run(HINSTANCE instance, int showCommand) {
+    // The command line first: help, the version and a bad option show no window.
+    const ParsedOptions parsed = parseOptions(arguments());
+    if (!parsed.ok()) {
+        tell(STD_ERROR_HANDLE, parsed.error + "\n", MB_ICONERROR);
+        return kBadCommandLine;
+    }
+    const Options& options = parsed.options;
+    if (options.help || options.version) {
+        tell(STD_OUTPUT_HANDLE, options.help ? helpText() : versionText(SEATRUSH_VERSION),
+             MB_ICONINFORMATION);
+        return 0;
+    }
+    TaskFile ownTasks;
+    if (options.tasksFile) {
+        ownTasks = readTaskFile(*options.tasksFile);
+        if (!ownTasks.ok()) {
+            tell(STD_ERROR_HANDLE, "seatrush: --tasks-file: " + ownTasks.error + "\n",
+                 MB_ICONERROR);
+            return kBadCommandLine;
+        }
+    }
+
     skin::Skin skin;
     try {
         skin = skin::loadSkin();
@@ -72,8 +130,19 @@ int run(HINSTANCE instance, int showCommand) {
     // set.
     window.useSkin(skin);
     ui::TForm1 form(window, skin, player);
+    form.setLanguage(uiLanguage());
+    if (options.tasksFile) {
+        form.useTasks(std::move(ownTasks.tasks), true);
+    }
+    // Only what was asked for: with no options the game is the usual one.
+    if (options.settings != GameSettings{}) {
+        form.applySettings(options.settings);
+    }
     const Attached attached(window, form);
     window.show(showCommand);  // painted before it returns
+    if (options.roomView) {
+        form.setRoomView(true);
+    }
     // The painted window reaches the display from the message loop (Wine flushes window
     // surfaces there, a compositor takes its frame): the player is made a moment later.
     constexpr UINT kPlayerAfterShowMs = 300;

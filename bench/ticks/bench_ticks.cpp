@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
-        const int phase = form.game().phase();
-        std::printf("tick %.3f phase=%d\n", ms, phase);
+        const seatrush::Phase phase = form.game().phase();
+        std::printf("tick %.3f phase=%d\n", ms, static_cast<int>(phase));
         std::fflush(stdout);
-        if (phase != seatrush::idle && ++inGame >= count) {
+        if (phase != seatrush::Phase::idle && ++inGame >= count) {
             QCoreApplication::quit();
         }
     };

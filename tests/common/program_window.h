@@ -36,7 +36,7 @@ class RecordingPlayer final : public player::Player {
 class FixedDraws final : public DrawSource {
   public:
     void seed() override {}
-    int draw() override { return 0; }  // the shortest stretch: 10 ticks
+    int draw(int /*count*/) override { return 0; }  // the shortest stretch: 10 ticks
 };
 
 struct ProgramWindow {

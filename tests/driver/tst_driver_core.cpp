@@ -53,7 +53,7 @@ class FixedDraws final : public seatrush::DrawSource {
   public:
     int value = 0;
     void seed() override {}
-    int draw() override { return value; }
+    int draw(int /*count*/) override { return value; }
 };
 
 struct Rig {

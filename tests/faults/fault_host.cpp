@@ -17,7 +17,7 @@ class FixedDraws final : public seatrush::DrawSource {
   public:
     explicit FixedDraws(int n) : n_(n < 0 ? 0 : n > 14 ? 14 : n) {}
     void seed() override {}
-    int draw() override { return n_; }
+    int draw(int /*count*/) override { return n_; }
 
   private:
     int n_;

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <utility>
@@ -66,6 +67,8 @@ class RecordingEffects final : public seatrush::GameEffects {
         countdownVisible = false;
         log_.entries << "hide countdown";
     }
+    void showWait(int seconds) override { log_.entries << QStringLiteral("wait %1").arg(seconds); }
+    void hideWait() override { log_.entries << "hide wait"; }
     void showHeld() override {
         heldShown = true;
         log_.entries << "show held";
@@ -115,13 +118,15 @@ class ScriptedDraws final : public seatrush::DrawSource {
   public:
     explicit ScriptedDraws(Log& log) : log_(log) {}
     std::deque<int> script;
+    std::vector<int> counts;  // the count each draw was asked for
     int seeds = 0;
 
     void seed() override {
         ++seeds;
         log_.entries << "seed";
     }
-    int draw() override {
+    int draw(int count) override {
+        counts.push_back(count);
         // An unscripted draw is a fault of the test or the controller: make it loud.
         if (script.empty()) {
             log_.entries << "draw (unscripted)";
@@ -152,7 +157,7 @@ struct Game {
     }
     void start() { game.startClick(&fx.start); }
     void stop() {
-        stoppedOnce = stoppedOnce || game.phase() != seatrush::idle;
+        stoppedOnce = stoppedOnce || game.phase() != seatrush::Phase::idle;
         game.stopClick(&fx.stop);
     }
     void ticks(int n) {
@@ -179,23 +184,23 @@ struct Game {
         }
     }
     bool invariantsHold() const {
-        const int p = game.phase();
+        const Phase p = game.phase();
         const int t = game.ticksLeft();
-        const bool idle = p == seatrush::idle;
-        if (p < 0 || p > 2) {
+        const bool idle = p == seatrush::Phase::idle;
+        if (static_cast<int>(p) > 2 && game.settings().firstMusicDelay == 0) {
             return false;
         }
-        if (p == seatrush::playing && (t < 1 || t > 24)) {
+        if (p == seatrush::Phase::playing && (t < 1 || t > game.settings().musicLongest)) {
             return false;
         }
-        if (p == seatrush::paused && (t < 1 || t > 10)) {
+        if (p == seatrush::Phase::paused && (t < 1 || t > game.settings().pauseTicks())) {
             return false;
         }
         if (fx.start.visible != idle || fx.stop.visible == idle) {
             return false;
         }
         // The hold belongs to a pause, and shows.
-        if (game.held() != fx.heldShown || (game.held() && p != seatrush::paused)) {
+        if (game.held() != fx.heldShown || (game.held() && p != seatrush::Phase::paused)) {
             return false;
         }
         // Runs from creation until the first stop, then exactly while a game runs unheld.
@@ -231,6 +236,15 @@ class TestController : public QObject {
     void anHourHeldThenTheRestOfTheCountdownAndTheResume();
     void holdsAcrossGames();
     void clockSeededDrawsCoverExactlyZeroToFourteen();
+    void clockSeededDrawsStayInAnyCount();
+    void settingsShapeTheCycle_data();
+    void settingsShapeTheCycle();
+    void firstMusicAfterADelay_data();
+    void firstMusicAfterADelay();
+    void waitAfterCountdownHoldsTheLastDigit();
+    void aChangeDuringAGameWaitsForTheNextStretchOrPause();
+    void settingsOutOfRangeAreBroughtIntoIt();
+    void whatDiffersFromTheUsualGame();
 };
 
 void TestController::creationIsIdleAndSeedsOnce() {
@@ -240,7 +254,7 @@ void TestController::creationIsIdleAndSeedsOnce() {
     GameController game{fx, draws};
     game.formCreate([&] { log.entries << "window share"; });
     QCOMPARE(log.take(), (QStringList{"window share", "seed"}));
-    QCOMPARE(game.phase(), seatrush::idle);
+    QCOMPARE(game.phase(), seatrush::Phase::idle);
 
     // Never seeded again, whatever happens in a game.
     draws.script = {0, 0, 0};
@@ -356,7 +370,7 @@ void TestController::transitions() {
     g.run(input);
 
     QCOMPARE(g.log.take(), effects);
-    QCOMPARE(g.game.phase(), phase);
+    QCOMPARE(static_cast<int>(g.game.phase()), phase);
     QCOMPARE(g.game.ticksLeft(), ticksLeft);
     QVERIFY(g.invariantsHold());
     QVERIFY2(g.draws.script.empty(), "a scripted draw was not taken");
@@ -381,21 +395,21 @@ void TestController::oneCycleTickByTick() {
 
     struct Row {
         QString sent;  // empty: none
-        int phase;
+        Phase phase;
         int ticksLeft;
         bool shown;
         QString caption;  // checked while shown
     };
     std::vector<Row> table;
-    table.push_back({"pause", seatrush::paused, 10, false, {}});
+    table.push_back({"pause", seatrush::Phase::paused, 10, false, {}});
     for (int t = 1; t <= 9; ++t) {
-        table.push_back({{}, seatrush::paused, 10 - t, true, QString::number(10 - t)});
+        table.push_back({{}, seatrush::Phase::paused, 10 - t, true, QString::number(10 - t)});
     }
-    table.push_back({"pause", seatrush::playing, L, true, "1"});
+    table.push_back({"pause", seatrush::Phase::playing, L, true, "1"});
     for (int t = 11; t <= 9 + L; ++t) {
-        table.push_back({{}, seatrush::playing, L - (t - 10), false, {}});
+        table.push_back({{}, seatrush::Phase::playing, L - (t - 10), false, {}});
     }
-    table.push_back({"pause", seatrush::paused, 10, false, {}});  // tick 0 of the next cycle
+    table.push_back({"pause", seatrush::Phase::paused, 10, false, {}});  // tick 0 of the next cycle
 
     for (std::size_t t = 0; t < table.size(); ++t) {
         const Row& row = table[t];
@@ -420,7 +434,7 @@ void TestController::ticksBeforeFirstStartDoNothing() {
     Game g{0};
     g.ticks(100);
     QCOMPARE(g.log.take(), QStringList{});
-    QCOMPARE(g.game.phase(), seatrush::idle);
+    QCOMPARE(g.game.phase(), seatrush::Phase::idle);
     // The timer already runs, so the start's "timer on" leaves its rhythm alone.
     g.start();
     QCOMPARE(g.log.take(), startEffects(0));
@@ -468,11 +482,11 @@ void TestController::lengthTwentyFour() {
     g.start();
     g.ticks(23);
     QCOMPARE(int(g.fx.sends.size()), 2);  // stop, play
-    QCOMPARE(g.game.phase(), seatrush::playing);
+    QCOMPARE(g.game.phase(), seatrush::Phase::playing);
     g.ticks(1);
     QCOMPARE(int(g.fx.sends.size()), 3);
     QCOMPARE(g.fx.sends.back().first, QStringLiteral("pause"));
-    QCOMPARE(g.game.phase(), seatrush::paused);
+    QCOMPARE(g.game.phase(), seatrush::Phase::paused);
 
     g.ticks(10);  // the resume, drawing 14
     QCOMPARE(int(g.fx.sends.size()), 4);
@@ -481,7 +495,7 @@ void TestController::lengthTwentyFour() {
     QCOMPARE(int(g.fx.sends.size()), 4);
     g.ticks(1);
     QCOMPARE(int(g.fx.sends.size()), 5);
-    QCOMPARE(g.game.phase(), seatrush::paused);
+    QCOMPARE(g.game.phase(), seatrush::Phase::paused);
 }
 
 // A stop during a pause hides the countdown at once and shows Start; the next start draws a
@@ -571,7 +585,7 @@ void TestController::anHourHeldThenTheRestOfTheCountdownAndTheResume() {
     }
     g.ticks(1);
     QCOMPARE(g.log.take(), (QStringList{"send pause", "draw 4"}));
-    QCOMPARE(g.game.phase(), seatrush::playing);
+    QCOMPARE(g.game.phase(), seatrush::Phase::playing);
     QCOMPARE(g.game.ticksLeft(), 14);
     QVERIFY(g.invariantsHold());
 }
@@ -599,12 +613,224 @@ void TestController::clockSeededDrawsCoverExactlyZeroToFourteen() {
     std::array<int, 15> seen{};
     // A value missing from 15000 uniform draws has a chance of about 15 * (14/15)^15000.
     for (int i = 0; i < 15000; ++i) {
-        const int n = draws.draw();
+        const int n = draws.draw(15);
         QVERIFY2(n >= 0 && n <= 14, qPrintable(QString::number(n)));
         ++seen[std::size_t(n)];
     }
     for (std::size_t v = 0; v < seen.size(); ++v) {
         QVERIFY2(seen[v] > 0, qPrintable(QStringLiteral("%1 never drawn").arg(v)));
+    }
+}
+
+void TestController::clockSeededDrawsStayInAnyCount() {
+    seatrush::ClockSeededDraws draws;
+    draws.seed();
+    for (const int count : {1, 2, 3, 118, 298}) {
+        std::vector<int> seen(std::size_t(count), 0);
+        for (int i = 0; i < 200 * count; ++i) {
+            const int n = draws.draw(count);
+            QVERIFY2(n >= 0 && n < count, qPrintable(QStringLiteral("%1 of %2").arg(n).arg(count)));
+            ++seen[std::size_t(n)];
+        }
+        QVERIFY2(std::count(seen.begin(), seen.end(), 0) == 0,
+                 qPrintable(QStringLiteral("a value of %1 never drawn").arg(count)));
+    }
+}
+
+namespace {
+
+seatrush::GameSettings music(int shortest, int longest, int countdownFrom = 9) {
+    seatrush::GameSettings s;
+    s.musicShortest = shortest;
+    s.musicLongest = longest;
+    s.countdownFrom = countdownFrom;
+    return s;
+}
+
+// From a start with one scripted draw: the tick that pauses, the digits shown, the tick that
+// resumes and the count the draws were asked for.
+struct Cycle {
+    int pauseTick = 0;
+    QStringList digits;
+    int resumeTick = 0;
+    std::vector<int> counts;
+};
+
+Cycle runCycle(const seatrush::GameSettings& settings, int drawn) {
+    Game g{drawn, 0};
+    g.game.setSettings(settings);
+    g.start();
+    Cycle c;
+    for (int t = 1; t <= 700 && c.resumeTick == 0; ++t) {
+        g.log.take();
+        g.game.tick();
+        const QStringList got = g.log.take();
+        if (got.contains("send pause")) {
+            (c.pauseTick == 0 ? c.pauseTick : c.resumeTick) = t;
+        }
+        for (const QString& e : got) {
+            if (e.startsWith("countdown ")) {
+                c.digits << e.mid(10);
+            }
+        }
+    }
+    c.counts = g.draws.counts;
+    return c;
+}
+
+}  // namespace
+
+// The music's range and the countdown over their whole ranges, the defaults as one row: a
+// stretch of shortest + draw ticks, then a pause of the digits and the one silent tick.
+void TestController::settingsShapeTheCycle_data() {
+    QTest::addColumn<int>("shortest");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("countdown");
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("defaults, shortest") << 10 << 24 << 9 << 0;
+    QTest::newRow("defaults, longest") << 10 << 24 << 9 << 14;
+    QTest::newRow("3 s exactly") << 3 << 3 << 9 << 0;
+    QTest::newRow("3-5 s, countdown from 4") << 3 << 5 << 4 << 2;
+    QTest::newRow("widest, shortest draw") << 3 << 300 << 3 << 0;
+    QTest::newRow("widest, longest draw") << 3 << 300 << 30 << 297;
+    QTest::newRow("120-300 s, longest") << 120 << 300 << 30 << 180;
+    QTest::newRow("120 s exactly") << 120 << 120 << 9 << 0;
+}
+
+void TestController::settingsShapeTheCycle() {
+    QFETCH(int, shortest);
+    QFETCH(int, longest);
+    QFETCH(int, countdown);
+    QFETCH(int, drawn);
+    const Cycle c = runCycle(music(shortest, longest, countdown), drawn);
+    QCOMPARE(c.pauseTick, shortest + drawn);
+    QStringList want;
+    for (int d = countdown; d >= 1; --d) {
+        want << QString::number(d);
+    }
+    QCOMPARE(c.digits, want);
+    QCOMPARE(c.resumeTick, c.pauseTick + countdown + 1);
+    const int choices = longest - shortest + 1;
+    QCOMPARE(c.counts, (std::vector<int>{choices, choices}));
+}
+
+void TestController::firstMusicAfterADelay_data() {
+    QTest::addColumn<int>("delay");
+    QTest::newRow("1 s") << 1;
+    QTest::newRow("6 s") << 6;
+    QTest::newRow("120 s") << 120;
+}
+
+// Start halts the player at once and shows Stop; the wait counts down; "play" and the draw
+// come on the tick the wait runs out, and the stretch counts from there.
+void TestController::firstMusicAfterADelay() {
+    QFETCH(int, delay);
+    Game g{0};
+    seatrush::GameSettings s;
+    s.firstMusicDelay = delay;
+    g.game.setSettings(s);
+    g.start();
+    QCOMPARE(g.log.take(),
+             (QStringList{"timer off", "timer on", "hide pressed start", "show stop",
+                          QStringLiteral("wait %1").arg(delay), "repaint", "send stop"}));
+    QCOMPARE(g.fx.freshTimerStarts, 1);  // the wait counts whole seconds from the press
+    QCOMPARE(g.game.phase(), seatrush::Phase::waiting);
+    for (int left = delay - 1; left >= 1; --left) {
+        g.game.tick();
+        QCOMPARE(g.log.take(), (QStringList{QStringLiteral("wait %1").arg(left), "repaint"}));
+    }
+    g.game.tick();
+    QCOMPARE(g.log.take(), (QStringList{"hide wait", "draw 0", "repaint", "send play"}));
+    QCOMPARE(g.game.phase(), seatrush::Phase::playing);
+    QCOMPARE(g.game.ticksLeft(), 10);
+    QVERIFY(g.invariantsHold());
+
+    // Stop during the wait ends the game as usual, and the wait's text goes.
+    Game h;
+    h.game.setSettings(s);
+    h.start();
+    h.log.take();
+    h.stop();
+    QCOMPARE(h.log.take(), (QStringList{"timer off", "hide pressed stop", "show start", "send stop",
+                                        "hide wait", "hide countdown", "repaint"}));
+    QCOMPARE(h.game.phase(), seatrush::Phase::idle);
+}
+
+void TestController::waitAfterCountdownHoldsTheLastDigit() {
+    Game g{0, 0};
+    seatrush::GameSettings s;
+    s.waitAfterCountdown = true;
+    g.game.setSettings(s);
+    g.run("start tick*10 tick*8");  // paused, "2" showing
+    QCOMPARE(g.fx.caption, QStringLiteral("2"));
+    g.log.take();
+    g.game.tick();
+    QCOMPARE(g.log.take(), (QStringList{"show countdown", "countdown 1"} + kHoldEffects));
+    QVERIFY(g.game.held());
+    g.ticks(50);  // ticks already on their way change nothing
+    QCOMPARE(g.log.take(), QStringList{});
+    g.run("go");
+    QCOMPARE(g.log.take(), kContinueEffects);
+    g.game.tick();
+    QCOMPARE(g.log.take(), (QStringList{"send pause", "draw 0"}));
+    QCOMPARE(g.game.phase(), seatrush::Phase::playing);
+    QVERIFY(g.invariantsHold());
+}
+
+void TestController::aChangeDuringAGameWaitsForTheNextStretchOrPause() {
+    Game g{4, 0};  // a stretch of 14, then of 3
+    g.run("start tick*5");
+    g.game.setSettings(music(3, 5, 4));
+    g.run("tick*8");
+    QCOMPARE(g.game.phase(), seatrush::Phase::playing);
+    g.log.take();
+    g.game.tick();  // the 14th: the stretch kept its length
+    QCOMPARE(g.log.take(), (QStringList{"hide countdown", "send pause"}));
+    QCOMPARE(g.game.ticksLeft(), 5);  // the new pause: "4".."1" after the silent tick
+
+    // A change during the pause leaves it as it is; the next stretch takes the new range.
+    g.game.setSettings(music(30, 40, 20));
+    g.run("tick*4");
+    QCOMPARE(g.fx.caption, QStringLiteral("1"));
+    g.game.tick();
+    QCOMPARE(g.game.phase(), seatrush::Phase::playing);
+    QCOMPARE(g.game.ticksLeft(), 30);
+    QCOMPARE(g.draws.counts, (std::vector<int>{15, 11}));
+}
+
+void TestController::settingsOutOfRangeAreBroughtIntoIt() {
+    Game g;
+    seatrush::GameSettings s = music(1, 900, 99);
+    s.firstMusicDelay = -5;
+    g.game.setSettings(s);
+    QCOMPARE(g.game.settings().musicShortest, 3);
+    QCOMPARE(g.game.settings().musicLongest, 300);
+    QCOMPARE(g.game.settings().countdownFrom, 30);
+    QCOMPARE(g.game.settings().firstMusicDelay, 0);
+    QVERIFY(seatrush::valid(g.game.settings()));
+    QVERIFY(!seatrush::valid(s));
+    g.game.setSettings(music(50, 20));
+    QCOMPARE(g.game.settings().musicLongest, 50);  // never below the shortest
+}
+
+void TestController::whatDiffersFromTheUsualGame() {
+    seatrush::GameSettings all = music(3, 5, 4);
+    all.firstMusicDelay = 6;
+    all.waitAfterCountdown = true;
+    all.tasks = true;
+    seatrush::GameSettings shortestOnly;
+    shortestOnly.musicShortest = 12;
+    const std::pair<seatrush::GameSettings, const char*> rows[] = {
+        {{}, ""},
+        {music(7, 7), "music 7 s"},
+        {shortestOnly, "music 12-24 s"},
+        {all,
+         "music 3-5 s, countdown from 4, first music after 6 s, waits after each countdown, "
+         "tasks"},
+    };
+    for (const auto& [settings, words] : rows) {
+        QCOMPARE(QString::fromStdString(seatrush::differencesFromDefaults(settings)),
+                 QString::fromUtf8(words));
     }
 }
 

@@ -74,7 +74,7 @@ done
 echo "recommended and installed: ${recommends:-nothing}"
 
 desktop=/usr/share/applications/seatrush.desktop
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[Desktop Action/ s/^Exec=//p' "$desktop")
 found=$(PATH=/usr/bin:/bin:/usr/games command -v "${exec_line%% *}" || true)
 [ "$found" = /usr/games/seatrush ] || fail "Exec=$exec_line finds '$found' on Debian's PATH, not /usr/games/seatrush"
 echo "Exec=$exec_line is $found"

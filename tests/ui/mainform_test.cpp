@@ -20,7 +20,7 @@ using Events = std::vector<std::string>;
 class FixedDraws final : public DrawSource {
   public:
     void seed() override { ++seeds; }
-    int draw() override { return value; }
+    int draw(int /*count*/) override { return value; }
     int value = 0;
     int seeds = 0;
 };
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, TheWindowAtStart) {
     EXPECT_EQ(f.HTMLabel1->linkText(), "seatrush.example");
     EXPECT_EQ(f.WndActImage1->ClickTarget(), atCaption);
     EXPECT_FALSE(f.WndActImage1->ShowWndContent());
-    EXPECT_EQ(f.game().phase(), idle);
+    EXPECT_EQ(f.game().phase(), Phase::idle);
     EXPECT_EQ(draws.seeds, 1);
     EXPECT_TRUE(player.commands.empty());
     EXPECT_EQ(host.calls("game"), Events{});
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, StartAndStop) {
     EXPECT_EQ(atEachWholePaint, Events{"Stop"});
     EXPECT_FALSE(form->btn_start->Visible());
     EXPECT_TRUE(form->btn_stop->Visible());
-    EXPECT_EQ(form->game().phase(), playing);
+    EXPECT_EQ(form->game().phase(), Phase::playing);
     EXPECT_TRUE(form->Timer1->Enabled());
 
     // Stop lands where Start was.
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, StartAndStop) {
     EXPECT_EQ(atEachWholePaint, Events{"Start"});
     EXPECT_TRUE(form->btn_start->Visible());
     EXPECT_FALSE(form->btn_stop->Visible());
-    EXPECT_EQ(form->game().phase(), idle);
+    EXPECT_EQ(form->game().phase(), Phase::idle);
 
     m = mark();
     click(kStart);
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, ADoubleClickOnStartStartsOnce) {
     doubleClick(kStart);
     EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play}));
     EXPECT_EQ(host.calls("game"), Events{"gameBegins"});
-    EXPECT_EQ(form->game().phase(), playing);
+    EXPECT_EQ(form->game().phase(), Phase::playing);
     EXPECT_TRUE(form->btn_stop->Visible());
     EXPECT_FALSE(form->btn_start->Visible());
     // Hidden by its own click, Start went back to rest.
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, ADoubleClickOnStartStartsOnce) {
     // A plain click on Stop still stops.
     click(kStart);
     EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play, Command::stop}));
-    EXPECT_EQ(form->game().phase(), idle);
+    EXPECT_EQ(form->game().phase(), Phase::idle);
 }
 
 TEST_F(MainWindowTest, TheHelpButtonTogglesTheInstructions) {
@@ -280,25 +280,25 @@ TEST_F(MainWindowTest, OnlyPressesWhereNoVisibleControlLiesMoveTheWindow) {
         {"the close button's key-coloured corner", {545, 305}, false},
         {"the hidden countdown's area", {115, 150}, true},
     };
-    // The right and middle buttons: a left click would work the buttons.
+    // The middle button: a left click would work the buttons. The right one opens the menu
+    // (the recording host shows none) and moves the window nowhere.
     for (const Case& c : cases) {
-        for (MouseButton b : {MouseButton::right, MouseButton::middle}) {
-            SCOPED_TRACE(std::string(c.what) + ", button " + std::to_string(static_cast<int>(b)));
-            EXPECT_EQ(moves(c.at, b), c.moves);
-        }
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(moves(c.at, MouseButton::middle), c.moves);
+        EXPECT_FALSE(moves(c.at, MouseButton::right));
     }
     EXPECT_TRUE(moves(kBackground, MouseButton::left));
     EXPECT_TRUE(moves({115, 150}, MouseButton::left));
     // The countdown keeps its presses while shown.
     form->ss->setVisible(true);
-    EXPECT_FALSE(moves({115, 150}, MouseButton::right));
+    EXPECT_FALSE(moves({115, 150}, MouseButton::middle));
     form->ss->setVisible(false);
 
     // Once the help button has hidden the instructions, their area is the background's.
     click(kHelp);
-    EXPECT_TRUE(moves(kInstructions, MouseButton::right));
+    EXPECT_TRUE(moves(kInstructions, MouseButton::middle));
     click(kHelp);
-    EXPECT_FALSE(moves(kInstructions, MouseButton::right));
+    EXPECT_FALSE(moves(kInstructions, MouseButton::middle));
     EXPECT_TRUE(player.commands.empty());
 }
 
@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheProgramWithoutAWord) {
         for (int t = 0; t < 10; ++t) {
             f.timerTick();  // into the pause
         }
-        ASSERT_EQ(f.game().phase(), paused);
+        ASSERT_EQ(f.game().phase(), Phase::paused);
         const std::size_t sent = ch.commands.size();
         if (viaButton) {
             f.mouseMove(0, kClose);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "heldsign.h"
 #include "mainform_unit.h"
 #include "recording.h"
 #include "roomview.h"
@@ -26,7 +27,7 @@ const std::string kWhole = "repaintNow 0,0 550x307";
 class Draws final : public DrawSource {
   public:
     void seed() override {}
-    int draw() override { return 0; }  // every stretch 10 ticks
+    int draw(int /*count*/) override { return 0; }  // every stretch 10 ticks
 };
 
 // The countdown face as the embedded one measures: a line 0.95 of its pixel height, its widest
@@ -144,7 +145,7 @@ TEST(PartyKeys, EachKeyDoesWhatTheTableGivesInEachStageOfTheGame) {
             reach(keyed, stage);
             const std::size_t mark = keyed.host.log.size();
             const std::size_t sentBefore = keyed.player.commands.size();
-            const std::int32_t phaseBefore = keyed.form->game().phase();
+            const Phase phaseBefore = keyed.form->game().phase();
             const std::int32_t leftBefore = keyed.form->game().ticksLeft();
             keyed.key(row.key);
             const GameController& game = keyed.form->game();
@@ -163,7 +164,7 @@ TEST(PartyKeys, EachKeyDoesWhatTheTableGivesInEachStageOfTheGame) {
                 EXPECT_EQ(keyed.form->btn_start->Visible(), clicked.form->btn_start->Visible());
                 EXPECT_EQ(keyed.form->btn_stop->Visible(), clicked.form->btn_stop->Visible());
                 EXPECT_EQ(keyed.form->ss->Visible(), clicked.form->ss->Visible());
-                EXPECT_EQ(game.phase(), want == Does::start ? playing : idle);
+                EXPECT_EQ(game.phase(), want == Does::start ? Phase::playing : Phase::idle);
                 EXPECT_FALSE(game.held());
                 continue;
             }
@@ -189,7 +190,7 @@ TEST(PartyKeys, RoomViewAndHelpKeysWorkInEveryStageAndLeaveTheGameAlone) {
             Window w;
             reach(w, stage);
             const std::size_t sent = w.player.commands.size();
-            const std::int32_t phase = w.form->game().phase();
+            const Phase phase = w.form->game().phase();
             w.key(k);
             EXPECT_TRUE(w.form->roomView());
             w.key(k);
@@ -241,10 +242,10 @@ TEST(PartyKeys, AHeldKeyCountsOnce) {
 
     // Keys held while the focus went away are up as far as the window can know.
     w.form->keyDown(Key::space, false);
-    EXPECT_EQ(w.form->game().phase(), idle);
+    EXPECT_EQ(w.form->game().phase(), Phase::idle);
     w.form->focusLost();
     w.form->keyDown(Key::space, false);
-    EXPECT_EQ(w.form->game().phase(), playing);
+    EXPECT_EQ(w.form->game().phase(), Phase::playing);
     EXPECT_EQ(w.player.commands.size(), sent + 3);  // stop, then stop and play
 }
 
@@ -274,7 +275,7 @@ TEST(PartyHold, TheCountdownFreezesAndGoesOnFromTheDigitThatShowed) {
     }
     w.ticks(1);
     EXPECT_EQ(w.player.commands.back(), Command::pause);
-    EXPECT_EQ(w.form->game().phase(), playing);
+    EXPECT_EQ(w.form->game().phase(), Phase::playing);
 
     // A stop during a hold is a plain stop.
     w.ticks(10 + 2);
@@ -282,7 +283,7 @@ TEST(PartyHold, TheCountdownFreezesAndGoesOnFromTheDigitThatShowed) {
     ASSERT_TRUE(w.form->game().held());
     w.key(Key::pageUp);
     EXPECT_EQ(w.player.commands.back(), Command::stop);
-    EXPECT_EQ(w.form->game().phase(), idle);
+    EXPECT_EQ(w.form->game().phase(), Phase::idle);
     EXPECT_FALSE(w.form->ss->Visible());
 }
 
@@ -428,7 +429,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     // No mouse reaches the covered controls: not Start, not the background's move.
     w.click(kStartButton);
     w.click({300, 20});
-    EXPECT_EQ(w.form->game().phase(), idle);
+    EXPECT_EQ(w.form->game().phase(), Phase::idle);
     EXPECT_EQ(w.host.calls("handPress"), Events{});
 
     w.key(Key::pageDown);
@@ -466,7 +467,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_TRUE(s.controls);
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::scaled).empty());
     w.click(kStartButton);
-    EXPECT_EQ(w.form->game().phase(), idle) << "the mouse reaches Stop again";
+    EXPECT_EQ(w.form->game().phase(), Phase::idle) << "the mouse reaches Stop again";
 }
 
 // Only the pixels equal to the background under the button go; a button reaching past the

@@ -134,6 +134,20 @@ void RecordingHost::showError(const std::string& text) {
     log.push_back("showError " + text);
 }
 
+int RecordingHost::showMenu(const std::vector<MenuItem>& menu, Point at) {
+    log.push_back("menu " + str(at));
+    return onMenu ? onMenu(menu) : 0;
+}
+
+std::string RecordingHost::chooseTextFile(const std::string&) {
+    log.push_back("chooseTextFile");
+    return fileToChoose;
+}
+
+void RecordingHost::showMessage(const std::string& text) {
+    log.push_back("showMessage " + text);
+}
+
 void RecordingHost::endProgram(int exitCode) {
     log.push_back("endProgram " + std::to_string(exitCode));
 }

@@ -76,6 +76,11 @@ class RecordingHost final : public WindowHost {
     void endProgram(int exitCode) override;
     void setFullScreen(bool on) override;
     Size measureText(std::string_view text, const FontSpec& font) override;
+    // "menu X,Y", then the id onMenu gives (0: closed without a choice); "chooseTextFile", then
+    // fileToChoose; "showMessage TEXT".
+    int showMenu(const std::vector<MenuItem>& menu, Point at) override;
+    std::string chooseTextFile(const std::string& title) override;
+    void showMessage(const std::string& text) override;
 
     // Lines of the log that start with prefix, in order.
     [[nodiscard]] std::vector<std::string> calls(std::string_view prefix) const;
@@ -94,6 +99,8 @@ class RecordingHost final : public WindowHost {
     std::function<void(bool)> onFullScreen;
     // Called after a repaint has been drawn into canvas.
     std::function<void(const Rect&)> onPainted;
+    std::function<int(const std::vector<MenuItem>&)> onMenu;
+    std::string fileToChoose;
     std::vector<std::string> log;
     Rect invalid;
 };

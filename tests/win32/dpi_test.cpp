@@ -40,7 +40,7 @@ class NoPlayer final : public player::Player {
 class FixedDraws final : public DrawSource {
   public:
     void seed() override {}
-    int draw() override { return 0; }
+    int draw(int /*count*/) override { return 0; }
 };
 
 void pump() {

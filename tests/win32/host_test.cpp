@@ -599,15 +599,20 @@ TEST(KeysTest, VirtualKeysTranslateToTheWindowsKeys) {
                                             {VK_DECIMAL, Key::period},
                                             {VK_F11, Key::f11},
                                             {VK_ESCAPE, Key::escape},
-                                            {VK_F1, Key::f1}};
+                                            {VK_F1, Key::f1},
+                                            {VK_APPS, Key::menu}};
     for (const auto& [vk, key] : table) {
         SCOPED_TRACE(vk);
         EXPECT_EQ(win32::keyOf(vk, false), key);
         EXPECT_EQ(win32::keyOf(vk, true), std::nullopt);
     }
-    for (WPARAM other : {WPARAM{'A'}, WPARAM{VK_F4}, WPARAM{VK_UP}, WPARAM{VK_TAB}, WPARAM{'1'}}) {
+    for (WPARAM other :
+         {WPARAM{'A'}, WPARAM{VK_F4}, WPARAM{VK_UP}, WPARAM{VK_TAB}, WPARAM{'1'}, WPARAM{VK_F10}}) {
         EXPECT_EQ(win32::keyOf(other, false), std::nullopt) << other;
     }
+    // F10 is the menu's only with Shift.
+    EXPECT_EQ(win32::keyOf(VK_F10, false, true), Key::menu);
+    EXPECT_EQ(win32::keyOf(VK_F10, true, true), std::nullopt);
 }
 
 // A key message reaches the form once per press: the system's repeats (bit 30 of lParam) and

@@ -22,9 +22,14 @@ id=$(basename "$metainfo" .metainfo.xml)
 [ -x "$prefix/bin/seatrush" ] || fail "no bin/seatrush"
 [ -f "$prefix/share/applications/$(basename "$desktop")" ] || fail "no desktop file installed"
 [ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no metainfo installed"
-icon=$(sed -n 's/^Icon=//p' "$desktop")
-exec_name=$(sed -n 's/^Exec=//p' "$desktop")
+# A key of one group: the entry's own, or an action's.
+key_of() { awk -v g="[$1]" -v k="$2=" '/^\[/ { in_g = ($0 == g) } in_g && index($0, k) == 1 { print substr($0, length(k) + 1) }' "$desktop"; }
+icon=$(key_of "Desktop Entry" Icon)
+exec_name=$(key_of "Desktop Entry" Exec)
 [ "$exec_name" = seatrush ] || fail "Exec is '$exec_name'"
+room=$(key_of "Desktop Action room-view" Exec)
+[ "$room" = "seatrush --room-view" ] || fail "the room view's action runs '$room'"
+grep -qx 'Actions=room-view;' "$desktop" || fail "the entry does not list its room-view action"
 png="$prefix/share/icons/hicolor/32x32/apps/$icon.png"
 [ -f "$png" ] || fail "no icon $png"
 # The PNG signature, then the IHDR chunk's width and height (big-endian).

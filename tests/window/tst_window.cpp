@@ -529,7 +529,7 @@ class TestQtHost : public QObject {
         QCOMPARE(p.player.commands, (std::vector<Command>{Command::stop, Command::play}));
         QCOMPARE(stopShown, (std::vector<bool>{true, true}));
         QVERIFY(p.form.btn_stop->Visible());
-        QCOMPARE(p.form.game().phase(), std::int32_t(playing));
+        QCOMPARE(p.form.game().phase(), Phase::playing);
     }
 
     // A change the core only invalidates reaches the screen with Qt's next paint.
@@ -561,7 +561,8 @@ class TestQtHost : public QObject {
         QCOMPARE(p.surface.cursor().shape(), Qt::ArrowCursor);
     }
 
-    // The desktop gets the exact address, once per press on the link, with any button.
+    // The desktop gets the exact address, once per press on the link, with the left or the
+    // middle button (the right one opens the window's menu).
     void linkReachesTheDesktopWithTheExactAddress() {
         UrlCatcher catcher;
         const QUrl want(QStringLiteral(SEATRUSH_CREDIT_URL));
@@ -572,14 +573,15 @@ class TestQtHost : public QObject {
         QVERIFY(catcher.urls.isEmpty());
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, onLink(p.form));
         Program::waitOutDoubleClick();  // apart, so that the next press is no double-click
-        QTest::mouseClick(p.win(), Qt::RightButton, {}, onLink(p.form));
+        QTest::mouseClick(p.win(), Qt::MiddleButton, {}, onLink(p.form));
         QDesktopServices::unsetUrlHandler(want.scheme());
         QCOMPARE(catcher.urls, (QList<QUrl>{want, want}));
         QCOMPARE(catcher.urls.first().toString(), QStringLiteral(SEATRUSH_CREDIT_URL));
     }
 
     // No window manager here: the window system refuses to move the window, so the surface
-    // follows the pointer itself until the release, with any button; the core meanwhile hears
+    // follows the pointer itself until the release, with the left or middle button (the right
+    // one opens the menu); the core meanwhile hears
     // nothing of the move.
     void backgroundDragMovesTheWindowByHand() {
         Program p(skin_);
@@ -592,7 +594,7 @@ class TestQtHost : public QObject {
         auto moveTo = [&](QPoint globalPointer) {
             QTest::mouseMove(p.win(), globalPointer - s.pos());
         };
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::MiddleButton}) {
             s.move(start);
             QTRY_COMPARE(s.pos(), start);
             const QPoint pressedAt = start + kBackground;
@@ -630,7 +632,7 @@ class TestQtHost : public QObject {
             {Qt::Key_Left, Key::left},     {Qt::Key_H, Key::h},
             {Qt::Key_B, Key::b},           {Qt::Key_Period, Key::period},
             {Qt::Key_F11, Key::f11},       {Qt::Key_Escape, Key::escape},
-            {Qt::Key_F1, Key::f1}};
+            {Qt::Key_F1, Key::f1},         {Qt::Key_Menu, Key::menu}};
         for (const auto& [qtKey, key] : table) {
             QCOMPARE(keyOf(qtKey, Qt::NoModifier), std::optional<Key>(key));
             QCOMPARE(keyOf(qtKey, Qt::ShiftModifier | Qt::KeypadModifier), std::optional<Key>(key));
@@ -638,9 +640,13 @@ class TestQtHost : public QObject {
                 QCOMPARE(keyOf(qtKey, held), std::optional<Key>());
             }
         }
-        for (int other : {int(Qt::Key_A), int(Qt::Key_F4), int(Qt::Key_Up), int(Qt::Key_Tab)}) {
+        for (int other : {int(Qt::Key_A), int(Qt::Key_F4), int(Qt::Key_Up), int(Qt::Key_Tab),
+                          int(Qt::Key_F10)}) {
             QCOMPARE(keyOf(other, Qt::NoModifier), std::optional<Key>());
         }
+        // F10 is the menu's only with Shift.
+        QCOMPARE(keyOf(Qt::Key_F10, Qt::ShiftModifier), std::optional<Key>(Key::menu));
+        QCOMPARE(keyOf(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier), std::optional<Key>());
     }
 
     // Real key events through the window: the system's repeats of a held key, flagged by Qt
@@ -665,7 +671,7 @@ class TestQtHost : public QObject {
         key(QEvent::KeyRelease, Qt::Key_Space, false);
         QCOMPARE(p.player.commands,
                  (std::vector<Command>{Command::stop, Command::play, Command::stop}));
-        QCOMPARE(p.form.game().phase(), std::int32_t(idle));
+        QCOMPARE(p.form.game().phase(), Phase::idle);
         // A key the window does not know is Qt's, and Ctrl+Space is the desktop's.
         QTest::keyClick(&p.surface, Qt::Key_A);
         QTest::keyClick(&p.surface, Qt::Key_Space, Qt::ControlModifier);

@@ -175,8 +175,8 @@ void Driver::seed() {
     draws_.seed();
 }
 
-int Driver::draw() {
-    const int n = draws_.draw();
+int Driver::draw(int count) {
+    const int n = draws_.draw(count);
     print("draw " + std::to_string(n));
     return n;
 }

@@ -95,7 +95,7 @@ class Driver final : public LoopClient, private GameEffects, private DrawSource 
 
     // The draws pass through here so that each one is printed.
     void seed() override;
-    int draw() override;
+    int draw(int count) override;
 
     std::ostream& out_;
     std::ostream& err_;

@@ -154,6 +154,13 @@ std::optional<Key> keyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
             return Key::escape;
         case Qt::Key_F1:
             return Key::f1;
+        case Qt::Key_Menu:
+            return Key::menu;
+        case Qt::Key_F10:
+            if ((modifiers & Qt::ShiftModifier) != 0) {
+                return Key::menu;
+            }
+            return std::nullopt;
         default:
             return std::nullopt;
     }

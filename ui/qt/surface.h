@@ -92,6 +92,10 @@ class QtSurface final : public QWidget, public WindowHost {
     void endProgram(int exitCode) override;
     void setFullScreen(bool on) override;
     Size measureText(std::string_view text, const FontSpec& font) override;
+    // menu_qt.cpp: a QMenu, and Qt's own dialogs.
+    int showMenu(const std::vector<MenuItem>& menu, Point at) override;
+    std::string chooseTextFile(const std::string& title) override;
+    void showMessage(const std::string& text) override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

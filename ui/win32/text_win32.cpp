@@ -20,4 +20,19 @@ std::wstring widen(std::string_view utf8) {
     return wide;
 }
 
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty() || utf16.size() > static_cast<std::size_t>(INT_MAX)) {
+        return {};
+    }
+    const int length = static_cast<int>(utf16.size());
+    const int needed =
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) {
+        return {};
+    }
+    std::string utf8(static_cast<std::size_t>(needed), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, utf8.data(), needed, nullptr, nullptr);
+    return utf8;
+}
+
 }  // namespace seatrush::ui::win32

@@ -126,7 +126,7 @@ Point messagePoint(LPARAM lParam) {
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
-std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt) {
+std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt, bool shift) {
     if (ctrlOrAlt) {
         return std::nullopt;
     }
@@ -156,6 +156,13 @@ std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt) {
             return Key::escape;
         case VK_F1:
             return Key::f1;
+        case VK_APPS:
+            return Key::menu;
+        case VK_F10:
+            if (shift) {
+                return Key::menu;
+            }
+            return std::nullopt;
         default:
             return std::nullopt;
     }
@@ -367,13 +374,19 @@ void Win32Window::sized(Size device) {
 
 bool Win32Window::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
     // A key comes up whatever is held with it by then.
-    const bool ctrlOrAlt =
-        message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0);
-    const std::optional<Key> key = keyOf(wParam, ctrlOrAlt);
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const bool ctrlOrAlt = down && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0);
+    // F10 comes as a system key: with Shift it is the menu's, and its release too, whatever is
+    // held by then; alone it goes on to the system as ever.
+    const bool shift = down ? GetKeyState(VK_SHIFT) < 0 : f10IsMenu_;
+    const std::optional<Key> key = keyOf(wParam, ctrlOrAlt, shift);
+    if (wParam == VK_F10) {
+        f10IsMenu_ = down && key.has_value();
+    }
     if (!key) {
         return false;
     }
-    if (message == WM_KEYDOWN) {
+    if (down) {
         form_->keyDown(*key, isRepeat(lParam));
     } else {
         form_->keyUp(*key);
@@ -503,8 +516,9 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (form_ != nullptr && handleMouse(message, wParam, lParam)) {
         return 0;
     }
-    if (form_ != nullptr && (message == WM_KEYDOWN || message == WM_KEYUP) &&
-        handleKey(message, wParam, lParam)) {
+    const bool key = message == WM_KEYDOWN || message == WM_KEYUP ||
+                     ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && wParam == VK_F10);
+    if (form_ != nullptr && key && handleKey(message, wParam, lParam)) {
         return 0;
     }
     switch (message) {

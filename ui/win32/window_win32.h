@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "canvas_gdi.h"
 #include "control.h"
@@ -30,8 +31,8 @@ TShiftState shiftState(WPARAM keys, bool alt, bool doubleClick);
 // edge while the window holds the capture.
 Point messagePoint(LPARAM lParam);
 // The window's key for a virtual-key code; none for every other key, and for any key with Ctrl
-// or Alt held (those belong to the system's shortcuts).
-std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt);
+// or Alt held (those belong to the system's shortcuts). F10 counts only with Shift: the menu.
+std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt, bool shift = false);
 // Whether a key message (its lParam) is the system's repeat of a key held down.
 bool isRepeat(LPARAM lParam);
 
@@ -74,6 +75,10 @@ class Win32Window final : public WindowHost {
     void endProgram(int exitCode) override;
     void setFullScreen(bool on) override;
     Size measureText(std::string_view text, const FontSpec& font) override;
+    // menu_win32.cpp: TrackPopupMenu, and the system's own dialogs.
+    int showMenu(const std::vector<MenuItem>& menu, Point at) override;
+    std::string chooseTextFile(const std::string& title) override;
+    void showMessage(const std::string& text) override;
 
   private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,6 +102,7 @@ class Win32Window final : public WindowHost {
     TForm* form_ = nullptr;
     Cursor cursor_ = Cursor::arrow;
     bool trackingLeave_ = false;  // a leave notice is asked for: the pointer is inside
+    bool f10IsMenu_ = false;      // the F10 held down was taken with Shift, as the menu key
     int exitCode_ = 0;
 };
 

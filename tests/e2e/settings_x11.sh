@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The host's own game end to end on Linux, measured from what a real Audacious reports: run
+# beside it by tests/support/with-audacious (a private bus), on a private Xvfb with openbox,
+# the keys pressed by xdotool.
+#   --music 3-5 --countdown 4   stretches of 3 to 5 s, pauses of 5 ticks
+#   --delay 6                   the first music 6 s after Start, the player halted meanwhile
+#   --wait-after-countdown      the player stays paused until the host's key
+#   --tasks --room-view         a task in the room view's screenshot
+#   --countdown 99              exit 2, one line naming it, no window
+# Usage: settings_x11.sh SEATRUSH SHOTS_DIR
+set -euo pipefail
+GAME=$1 SHOTS=$2
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+WORK=$(mktemp -d /tmp/seatrush-settings.XXXXXX)
+T0=$(date +%s%3N)
+now_ms() { date +%s%3N; }
+say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+
+xvfb_pid='' wm_pid='' game_pid='' monitor_pid='' reader_pid=''
+cleanup() {
+  set +e
+  [ -n "$monitor_pid" ] && kill "$monitor_pid" 2>/dev/null
+  [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
+  echo "--- what the player reported (ms, status):" >&2
+  cat "$WORK/status.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(head -n1 "$WORK/display")
+export DISPLAY
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+status() {
+  gdbus call --session --dest org.mpris.MediaPlayer2.audacious --object-path /org/mpris/MediaPlayer2 \
+    --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player PlaybackStatus \
+    2>/dev/null | sed -n "s/.*'\([A-Za-z]*\)'.*/\1/p"
+}
+# Writes "ms status" to status.log at every change the player announces, from the moment it
+# starts: its signals, read as they come, not a poll that a busy machine would delay.
+watch_player() {
+  : >"$WORK/status.log"
+  rm -f "$WORK/signals"
+  mkfifo "$WORK/signals"
+  gdbus monitor --session --dest org.mpris.MediaPlayer2.audacious \
+    --object-path /org/mpris/MediaPlayer2 >"$WORK/signals" 2>/dev/null &
+  monitor_pid=$!
+  echo "$(now_ms) $(status)" >>"$WORK/status.log"
+  while IFS= read -r line; do
+    case "$line" in
+      *"'PlaybackStatus': <'"*)
+        s=${line#*\'PlaybackStatus\': <\'}
+        echo "$(now_ms) ${s%%\'*}" >>"$WORK/status.log"
+        ;;
+    esac
+  done <"$WORK/signals" &
+  reader_pid=$!
+}
+# The times (ms) at which the player became STATUS, one a line.
+became() { awk -v s="$1" '$2 == s { print $1 }' "$WORK/status.log"; }
+
+# start_game ARGS...: the program with ARGS, its window up and focused, the watch running.
+start_game() {
+  "$GAME" "$@" >"$WORK/game.out" 2>&1 &
+  game_pid=$!
+  WIN=
+  for _ in $(seq 200); do
+    WIN=$(xdotool search --onlyvisible --class seatrush 2>/dev/null | head -n1 || true)
+    [ -n "$WIN" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up with $*"
+    sleep 0.1
+  done
+  [ -n "$WIN" ] || fail "no window within 20 s with $*"
+  xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+  sleep 1.5  # painted, and the player made
+  # Each run from a halted player: the last one left it as it stood.
+  gdbus call --session --dest org.mpris.MediaPlayer2.audacious --object-path /org/mpris/MediaPlayer2 \
+    --method org.mpris.MediaPlayer2.Player.Stop >/dev/null
+  sleep 0.3
+  watch_player
+  sleep 0.3
+}
+end_game() {
+  kill "$monitor_pid" "$reader_pid" 2>/dev/null || true
+  wait "$monitor_pid" "$reader_pid" 2>/dev/null || true
+  monitor_pid='' reader_pid=''
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=''
+}
+# within MS LOW HIGH WHAT
+within() { (($1 >= $2 && $1 <= $3)) || fail "$4: $1 ms, not within $2..$3 ms"; }
+
+# --- --music 3-5 --countdown 4 ---------------------------------------------------------------
+start_game --music 3-5 --countdown 4
+xdotool key space
+pressed=$(now_ms)
+# Playing, Paused, Playing, Paused, Playing: two stretches and two pauses.
+end=$(($(now_ms) + 30000))
+while [ "$(became Playing | wc -l)" -lt 3 ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+[ "$(became Playing | wc -l)" -ge 3 ] || fail "the player did not go through two cycles"
+mapfile -t plays < <(became Playing)
+mapfile -t pauses < <(became Paused)
+# The first tick of the first game comes 0 to 1 s after the press: its stretch 2 to 5 s.
+within $((pauses[0] - pressed)) 1800 5800 "the first stretch"
+within $((plays[1] - pauses[0])) 4500 5600 "the first pause (5 ticks)"
+within $((pauses[1] - plays[1])) 2700 5600 "the second stretch"
+within $((plays[2] - pauses[1])) 4500 5600 "the second pause"
+say "--music 3-5 --countdown 4: stretches $((pauses[0] - pressed)) and $((pauses[1] - plays[1])) ms, pauses $((plays[1] - pauses[0])) and $((plays[2] - pauses[1])) ms"
+end_game
+
+# --- --delay 6 --------------------------------------------------------------------------------
+start_game --delay 6
+xdotool key space
+pressed=$(now_ms)
+end=$(($(now_ms) + 10000))
+while [ -z "$(became Playing)" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+first=$(became Playing | head -n1)
+[ -n "$first" ] || fail "no music within 10 s of Start with --delay 6"
+within $((first - pressed)) 5500 6900 "the first music after --delay 6"
+say "--delay 6: the first music $((first - pressed)) ms after Start"
+end_game
+
+# --- --wait-after-countdown ----------------------------------------------------------------------
+start_game --wait-after-countdown --music 3-3 --countdown 3
+xdotool key space
+end=$(($(now_ms) + 8000))
+while [ -z "$(became Paused)" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+paused=$(became Paused | head -n1)
+[ -n "$paused" ] || fail "no pause within 8 s"
+sleep 9  # the countdown's 4 ticks, and 5 s more
+[ "$(became Playing | wc -l)" = 1 ] || fail "the music came back without the host"
+xdotool key Next
+goon=$(now_ms)
+end=$(($(now_ms) + 3000))
+while [ "$(became Playing | wc -l)" -lt 2 ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+back=$(became Playing | sed -n 2p)
+[ -n "$back" ] || fail "the music did not come back after Page Down"
+within $((back - goon)) 700 1800 "the music after the host's key"
+say "--wait-after-countdown: paused $((goon - paused)) ms until the key, music $((back - goon)) ms after it"
+end_game
+
+# --- --tasks --room-view: a task in the room view -----------------------------------------------
+start_game --tasks --room-view --music 3-3
+xdotool key space
+end=$(($(now_ms) + 8000))
+while [ -z "$(became Paused)" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
+[ -n "$(became Paused)" ] || fail "no pause in the room view"
+sleep 1.5
+import -window root "$SHOTS/room-task.png"
+# The task's pale green letters, in the band between the digit and the hint.
+pale=$(convert "$SHOTS/room-task.png" -crop 1280x$((720 * 24 / 100))+0+$((720 * 62 / 100)) +repage \
+  -fuzz 6% -fill white -opaque '#CEE897' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)
+((pale > 2000)) || fail "no task below the digit ($pale pale pixels)"
+say "room view: the task's letters cover $pale pixels"
+end_game
+
+# --- a bad option -------------------------------------------------------------------------------
+set +e
+"$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err"
+code=$?
+set -e
+[ "$code" = 2 ] || fail "--countdown 99 exited with $code"
+[ "$(wc -l <"$WORK/bad.err")" = 1 ] || fail "not one line: $(cat "$WORK/bad.err")"
+grep -q -- '--countdown "99": a whole number from 3 to 30' "$WORK/bad.err" ||
+  fail "the message: $(cat "$WORK/bad.err")"
+[ -z "$(xdotool search --onlyvisible --class seatrush 2>/dev/null)" ] || fail "a window showed"
+say "--countdown 99: exit 2, $(cat "$WORK/bad.err")"
+echo "PASS"

@@ -16,7 +16,7 @@ source "$(dirname "$0")/../common/desktop.sh"
 # The Winamp player's bound on one message, and a tick: a click waits at most that long for the
 # window while the player hangs. The test allows twice as much, for a loaded machine, and hangs
 # the player for clearly longer, so that a window held for the whole hang still shows.
-BOUND_MS=$(desk_bound_ms player/winamp/winamp_window.h kReplyBoundMs)
+BOUND_MS=$(desk_bound_ms player/bounds.h winampMessage)
 ANSWER_MS=$((BOUND_MS + 1000))
 ALLOWED_MS=$((2 * ANSWER_MS))
 

@@ -8,67 +8,17 @@
 # (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
 set -euo pipefail
 GAME=$1 STANDIN=$2 SHOTS=$3
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
 
-WORK=$(mktemp -d /tmp/seatrush-w32focus.XXXXXX)
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-export XDG_RUNTIME_DIR=$WORK/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-T0=$(date +%s%3N)
-now_ms() { date +%s%3N; }
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
-# shellcheck source=tests/win32/clicks.sh
-. "$HERE/clicks.sh"
+desk_init w32focus "$SHOTS"
+desk_wine
+desk_on_fail 'echo "--- commands the stand-in got (ms after its start, id):"; cat "$WORK/standin.log"'
+desk_on_fail 'echo "--- the program'"'"'s output:"; tail -n 20 "$WORK/game.out"'
 
-xvfb_pid='' wm_pid='' standin_pid='' game_pid='' other_pid=''
-cleanup() {
-  set +e
-  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  # A lasting server again, headless, as the other Windows tests expect it.
-  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
-  echo "--- commands the stand-in got (ms after its start, id):" >&2
-  cat "$WORK/standin.log" >&2 2>/dev/null || true
-  echo "--- the program's output:" >&2
-  tail -n 20 "$WORK/game.out" >&2 2>/dev/null || true
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-# Wine's desktop keeps the screen it first found.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-winpath() { echo "Z:${1//\//\\}"; }
+desk_xvfb 1280x1024
+desk_openbox
+desk_wine_restart
 
 LOG=$WORK/standin.log
 ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
@@ -86,16 +36,14 @@ wait_focus() {
   [ "$(focused)" = "$1" ]
 }
 
-wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1 &
-standin_pid=$!
+desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1
 for _ in $(seq 300); do
   [ -f "$LOG" ] && break
   sleep 0.1
 done
 [ -f "$LOG" ] || fail "the stand-in player did not start"
 
-wine "$GAME" >"$WORK/game.out" 2>&1 &
-game_pid=$!
+desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
 WIN=
 for _ in $(seq 300); do
   WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
@@ -115,8 +63,7 @@ wait_focus "$WIN" 5000 || fail "the window does not have the focus when it opens
 say "window up at $WX,$WY with the focus"
 
 # --- another program's window opens away from ours and takes the focus -------------------------
-xmessage -geometry 300x100+40+700 "another window" >"$WORK/xmessage.out" 2>&1 &
-other_pid=$!
+desk_spawn other_pid xmessage -geometry 300x100+40+700 "another window" >"$WORK/xmessage.out" 2>&1
 OTHER=
 for _ in $(seq 100); do
   OTHER=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1 || true)
@@ -153,15 +100,6 @@ say "Space: 40047"
 
 # --- close: exit code 0 -------------------------------------------------------------------------
 click 524 287
-code=
-for _ in $(seq 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    code=0
-    wait "$game_pid" || code=$?
-    break
-  fi
-  sleep 0.1
-done
-game_pid=
-[ "$code" = 0 ] || fail "the program did not end with exit code 0 (${code:-still running})"
+desk_wait_exit "$game_pid" 10000
+[ "$EXIT_CODE" = 0 ] || fail "the program did not end with exit code 0 ($EXIT_CODE)"
 echo "focus: passed in $(($(now_ms) - T0)) ms"

@@ -10,6 +10,8 @@
 #include "mainform_unit.h"
 #include "picture.h"
 #include "player.h"
+#include "remote_option.h"
+#include "remotehost_qt.h"
 #include "surface.h"
 
 int main(int argc, char** argv) {
@@ -39,8 +41,15 @@ int main(int argc, char** argv) {
     // Before the form takes the pictures: on a scaled screen the surface draws each from its
     // larger set.
     surface.useSkin(skin);
+    // The phone remote's way into the window's thread; it outlives the form, which stops the
+    // remote's server when it goes.
+    seatrush::ui::QtRemoteHost remoteHost(surface);
     seatrush::ui::TForm1 Form1(surface, std::move(skin), player);
+    Form1.attachRemote(remoteHost);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();
+    if (seatrush::remoteAsked(argc, argv)) {
+        Form1.remoteLink()->turnOn();
+    }
     return seatrush::Application::exec();
 }

@@ -31,8 +31,8 @@ inline constexpr const char* kApplicationTitle = "Seatrush";
 std::string errorBoxText(std::string_view message);
 
 // The keys the window acts on. Each host turns its own key codes into these and drops the rest.
-enum class Key { space, enter, pageDown, pageUp, right, left, h, b, period, f11, escape, f1 };
-inline constexpr std::size_t kKeyCount = 12;
+enum class Key { space, enter, pageDown, pageUp, right, left, h, b, period, f11, escape, f1, r };
+inline constexpr std::size_t kKeyCount = 13;
 
 class TForm : public TObject {
   public:

@@ -1,5 +1,6 @@
 #include "mainform_unit.h"
 
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -132,10 +133,12 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::btn_startClick(TObject* Sender) {
     game_.startClick(Sender);
+    publishState();
 }
 
 void TForm1::btn_stopClick(TObject* Sender) {
     game_.stopClick(Sender);
+    publishState();
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -146,6 +149,7 @@ void TForm1::Timer1Timer(TObject*) {
     if (roomView_ && game_.phase() != before) {
         host().repaintNow(clientRect());
     }
+    publishState();
 }
 
 void TForm1::keyPressed(Key key) {
@@ -190,12 +194,20 @@ void TForm1::keyPressed(Key key) {
         case Key::escape:
             if (roomView_) {
                 setRoomView(false);
+            } else if (link_) {
+                link_->closePanel();
             }
             break;
         case Key::f1:
             glGraphicButton3Click(glGraphicButton3);
             break;
+        case Key::r:
+            if (link_) {
+                link_->toggle();
+            }
+            break;
     }
+    publishState();
 }
 
 void TForm1::makeRoomArt() {
@@ -238,7 +250,13 @@ RoomState TForm1::roomState() const {
 
 void TForm1::paint(Canvas& canvas, const Rect& area) const {
     TForm::paint(canvas, area);
-    if (roomView_ || !game_.held()) {
+    if (roomView_) {
+        return;  // never the pairing code on the screen the guests see
+    }
+    if (link_) {
+        link_->paint(canvas, area);
+    }
+    if (!game_.held()) {
         return;
     }
     const Rect clip = kHeldSign.intersected(area);
@@ -275,6 +293,56 @@ void TForm1::btn_closeClick(TObject*) {
 
 void TForm1::controlwinamp(std::string_view word) {
     remote_.controlwinamp(word);
+}
+
+void TForm1::attachRemote(RemoteHost& remoteHost) {
+    link_ = std::make_unique<RemoteLink>(remoteHost, host(),
+                                         [this](remote::Command c) { remoteCommand(c); });
+    publishState();
+}
+
+void TForm1::remoteCommand(remote::Command command) {
+    if (closing()) {
+        return;
+    }
+    guarded([&] {
+        const std::int32_t phase = game_.phase();
+        switch (command) {
+            case remote::Command::start:
+                if (phase == idle) {
+                    btn_startClick(btn_start);
+                }
+                break;
+            case remote::Command::stop:
+                if (phase != idle) {
+                    btn_stopClick(btn_stop);
+                }
+                break;
+            case remote::Command::hold:
+                if (!game_.held()) {
+                    game_.holdCountdown();  // only in a pause
+                }
+                break;
+            case remote::Command::go:
+                if (game_.held()) {
+                    game_.continueCountdown();
+                }
+                break;
+        }
+    });
+    // Also when nothing changed: the phone's answer waits for the state after its command.
+    publishState();
+}
+
+void TForm1::publishState() {
+    if (!link_) {
+        return;
+    }
+    remote::Snapshot s;
+    s.phase = game_.phase();
+    s.held = game_.held();
+    s.digit = ss->Visible() ? std::atoi(ss->Caption().c_str()) : 0;
+    link_->publish(s);
 }
 
 }  // namespace seatrush::ui

@@ -15,6 +15,7 @@
 #include "picture.h"
 #include "player.h"
 #include "remote.h"
+#include "remotelink.h"
 #include "roomview.h"
 #include "timer.h"
 #include "wndactimg.h"
@@ -73,6 +74,12 @@ class TForm1 final : public TForm {
     // The player remote.
     void controlwinamp(std::string_view word);
 
+    // The phone remote, where the host offers it; the key R turns it on and off.
+    void attachRemote(RemoteHost& host);
+    [[nodiscard]] RemoteLink* remoteLink() const { return link_.get(); }
+    // A phone's command, on the window's thread: what the key of that name does.
+    void remoteCommand(remote::Command command);
+
     [[nodiscard]] const GameController& game() const { return game_; }
     // Whether the window is the full-screen room view.
     [[nodiscard]] bool roomView() const { return roomView_; }
@@ -94,6 +101,8 @@ class TForm1 final : public TForm {
 
     void setRoomView(bool on);
     void makeRoomArt();
+    // The state after an event, for the phones.
+    void publishState();
 
     std::unique_ptr<TTimer> timer_;
     std::unique_ptr<Effects> effects_;
@@ -106,6 +115,7 @@ class TForm1 final : public TForm {
     skin::Picture roomBackground_;
     skin::Picture roomStart_;
     skin::Picture roomStop_;
+    std::unique_ptr<RemoteLink> link_;
 };
 
 }  // namespace seatrush::ui

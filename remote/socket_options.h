@@ -1,0 +1,11 @@
+#pragma once
+// The listening socket's options. Unlike the HTTP library's default, no port sharing: a second
+// program on the same port would take half the phones' connections.
+
+#include <cstdint>
+
+namespace seatrush::remote {
+
+void setListeningOptions(std::uintptr_t socket);
+
+}  // namespace seatrush::remote

@@ -1,0 +1,14 @@
+#include <winsock2.h>
+
+#include "socket_options.h"
+
+namespace seatrush::remote {
+
+// No other program may bind the port while it is ours.
+void setListeningOptions(std::uintptr_t socket) {
+    BOOL yes = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+
+}  // namespace seatrush::remote

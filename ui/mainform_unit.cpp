@@ -295,9 +295,10 @@ void TForm1::controlwinamp(std::string_view word) {
     remote_.controlwinamp(word);
 }
 
-void TForm1::attachRemote(RemoteHost& remoteHost) {
-    link_ = std::make_unique<RemoteLink>(remoteHost, host(),
-                                         [this](remote::Command c) { remoteCommand(c); });
+void TForm1::attachRemote(RemoteHost& remoteHost, RemoteLink::AddressSource address, int port) {
+    link_ = std::make_unique<RemoteLink>(
+        remoteHost, host(), [this](remote::Command c) { remoteCommand(c); }, std::move(address),
+        port);
     publishState();
 }
 

@@ -75,7 +75,8 @@ class TForm1 final : public TForm {
     void controlwinamp(std::string_view word);
 
     // The phone remote, where the host offers it; the key R turns it on and off.
-    void attachRemote(RemoteHost& host);
+    void attachRemote(RemoteHost& host, RemoteLink::AddressSource address = RemoteLink::lanAddress,
+                      int port = remote::kDefaultPort);
     [[nodiscard]] RemoteLink* remoteLink() const { return link_.get(); }
     // A phone's command, on the window's thread: what the key of that name does.
     void remoteCommand(remote::Command command);

@@ -44,12 +44,16 @@ std::vector<std::string> wrapped(const std::string& text, WindowHost& window, co
 
 }  // namespace
 
-RemoteLink::RemoteLink(RemoteHost& host, WindowHost& window, Apply apply, Interfaces interfaces,
+std::optional<std::uint32_t> RemoteLink::lanAddress() {
+    return remote::chooseAddress(remote::systemInterfaces());
+}
+
+RemoteLink::RemoteLink(RemoteHost& host, WindowHost& window, Apply apply, AddressSource address,
                        int port)
     : host_(host),
       window_(window),
       apply_(std::move(apply)),
-      interfaces_(std::move(interfaces)),
+      address_(std::move(address)),
       port_(port),
       server_(hub_, pairing_, *this) {}
 
@@ -67,12 +71,33 @@ void RemoteLink::toggle() {
 
 void RemoteLink::turnOn() {
     if (!server_.running()) {
-        if (const auto address = remote::chooseAddress(interfaces_())) {
-            server_.start(*address, port_, remote::kPortTries);
+        const std::string note = host_.firstListenNote();
+        if (!listenedOnce_ && !note.empty() && !panel_) {
+            // The line first, then the listen that makes the system ask.
+            Panel p;
+            p.lines = wrapped(note, window_, windowFont(), kRemotePanel.width - 12);
+            panel_ = std::move(p);
+            const unsigned generation = ++panelGeneration_;
+            host_.callAfter(kNoteFirstMs, [this, generation, alive = std::weak_ptr<int>(alive_)] {
+                if (alive.lock() && generation == panelGeneration_) {
+                    listen();
+                    showPanel();
+                }
+            });
+            redraw();
+            return;
         }
-        publish(last_);
+        listen();
     }
     showPanel();
+}
+
+void RemoteLink::listen() {
+    if (const auto address = address_()) {
+        server_.start(*address, port_, remote::kPortTries);
+    }
+    listenedOnce_ = true;
+    publish(last_);
 }
 
 void RemoteLink::turnOff() {
@@ -87,6 +112,7 @@ void RemoteLink::closePanel() {
     if (!panel_) {
         return;
     }
+    noteDone_ = listenedOnce_;
     panel_.reset();
     ++panelGeneration_;
     if (!server_.running()) {
@@ -109,17 +135,19 @@ void RemoteLink::showPanel() {
         p.address = "http://" + server_.advertised();
         p.link = remote::pairingLink(server_.advertised(), pairing_.code());
         add("Scan with your phone's camera. Phone and computer on the same Wi-Fi.");
-        const std::string note = host_.firstListenNote();
-        if (!noted_ && !note.empty()) {
-            add(note);
+        // Until the first panel closes, the system's question may still be on the screen.
+        if (!noteDone_) {
+            const std::string note = host_.firstListenNote();
+            if (!note.empty()) {
+                add(note);
+            }
         }
-        noted_ = true;
         // At least 3 pixels a module; 5 where the lines leave room, for a camera at arm's length.
         const int room = kRemotePanel.height - 12 - kLine * (1 + static_cast<int>(p.lines.size()));
         const int across = remote::qrModulesAcross(p.link);
         const int scale = across > 0 ? std::max(3, std::min(5, room / across)) : 3;
         p.code = remote::qrPicture(p.link, scale);
-    } else if (!remote::chooseAddress(interfaces_())) {
+    } else if (!address_()) {
         add("No network: connect the computer to the Wi-Fi the phones use, then press R again.");
     } else {
         add("The remote found no free port (" + std::to_string(port_) + " to " +
@@ -156,6 +184,7 @@ void RemoteLink::command(remote::Command c) {
 void RemoteLink::paired() {
     host_.post([this, alive = std::weak_ptr<int>(alive_)] {
         if (alive.lock()) {
+            noteDone_ = true;
             panel_.reset();
             ++panelGeneration_;
             publish(last_);

@@ -28,14 +28,18 @@ inline constexpr Rect kRemotePanel{236, 4, 310, 262};
 inline constexpr Rect kRemotePhones{470, 4, 76, 14};
 // The panel closes by itself after this long.
 inline constexpr int kRemotePanelMs = 2 * 60 * 1000;
+// Where the system asks before a program first listens, its line shows this long before.
+inline constexpr int kNoteFirstMs = 1500;
 
 class RemoteLink final : private remote::Inbox {
   public:
     using Apply = std::function<void(remote::Command)>;
-    using Interfaces = std::function<std::vector<remote::Interface>()>;
+    // The address to listen on and advertise (host order); none without a network.
+    using AddressSource = std::function<std::optional<std::uint32_t>()>;
+    static std::optional<std::uint32_t> lanAddress();
 
     RemoteLink(RemoteHost& host, WindowHost& window, Apply apply,
-               Interfaces interfaces = remote::systemInterfaces, int port = remote::kDefaultPort);
+               AddressSource address = lanAddress, int port = remote::kDefaultPort);
     ~RemoteLink() override;
     RemoteLink(const RemoteLink&) = delete;
     RemoteLink& operator=(const RemoteLink&) = delete;
@@ -70,13 +74,14 @@ class RemoteLink final : private remote::Inbox {
 
     void command(remote::Command command) override;
     void paired() override;
+    void listen();
     void showPanel();
     void redraw();
 
     RemoteHost& host_;
     WindowHost& window_;
     Apply apply_;
-    Interfaces interfaces_;
+    AddressSource address_;
     int port_;
     remote::StateHub hub_;
     remote::Pairing pairing_;
@@ -84,7 +89,8 @@ class RemoteLink final : private remote::Inbox {
     remote::Server server_;
     std::optional<Panel> panel_;
     unsigned panelGeneration_ = 0;
-    bool noted_ = false;
+    bool listenedOnce_ = false;
+    bool noteDone_ = false;
     // Tasks posted from the server's threads run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

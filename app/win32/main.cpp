@@ -3,6 +3,8 @@
 // this one file.
 #include <objbase.h>
 #include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
 
 #include <exception>
 #include <memory>
@@ -13,6 +15,8 @@
 #include "mainform_unit.h"
 #include "picture.h"
 #include "player.h"
+#include "remote_option.h"
+#include "remotehost_win32.h"
 #include "text_win32.h"
 #include "window_win32.h"
 
@@ -23,6 +27,18 @@ using namespace seatrush;
 void showStartupError(const char* message) {
     MessageBoxW(nullptr, ui::win32::widen(ui::errorBoxText(message)).c_str(),
                 ui::win32::widen(ui::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// "--remote" among the program's arguments, read from the wide command line.
+bool remoteAskedOnCommandLine() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr) {
+        return false;
+    }
+    const bool asked = remoteAsked(argc, argv);
+    LocalFree(argv);
+    return asked;
 }
 
 HICON loadIcon(HINSTANCE instance, int size) {
@@ -71,9 +87,16 @@ int run(HINSTANCE instance, int showCommand) {
     // Before the form takes the pictures: above 96 DPI the window draws each from its larger
     // set.
     window.useSkin(skin);
+    // The phone remote's way into this thread; it outlives the form, which stops the remote's
+    // server when it goes.
+    ui::win32::Win32RemoteHost remoteHost(instance);
     ui::TForm1 form(window, skin, player);
+    form.attachRemote(remoteHost);
     const Attached attached(window, form);
     window.show(showCommand);  // painted before it returns
+    if (remoteAskedOnCommandLine()) {
+        form.remoteLink()->turnOn();
+    }
     // The painted window reaches the display from the message loop (Wine flushes window
     // surfaces there, a compositor takes its frame): the player is made a moment later.
     constexpr UINT kPlayerAfterShowMs = 300;

@@ -306,15 +306,6 @@ TEST(Address, Choice) {
     EXPECT_EQ(dotted(0xFFFFFFFF), "255.255.255.255");
 }
 
-// The picture as a plain grey map, for zbarimg.
-void writePgm(const std::string& path, const skin::Picture& p) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P5\n" << p.width << ' ' << p.height << "\n255\n";
-    for (std::uint32_t px : p.pixels) {
-        out.put(static_cast<char>(px & 0xFF));
-    }
-}
-
 TEST(Qr, PictureKeepsQuietZoneAndModuleSize) {
     const std::string link = pairingLink("255.255.255.255:65535", std::string(32, 'f'));
     EXPECT_EQ(link.size(), 63u);
@@ -346,6 +337,15 @@ TEST(Qr, PictureKeepsQuietZoneAndModuleSize) {
 }
 
 #ifndef _WIN32
+// The picture as a plain grey map, for zbarimg.
+void writePgm(const std::string& path, const skin::Picture& p) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P5\n" << p.width << ' ' << p.height << "\n255\n";
+    for (std::uint32_t px : p.pixels) {
+        out.put(static_cast<char>(px & 0xFF));
+    }
+}
+
 TEST(Qr, DecodesBackToTheLink) {
     if (std::system("command -v zbarimg >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";

@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -73,6 +74,45 @@ const char* reasonText(int status) {
     }
 }
 
+// The library's server with its one-request entry open, so that a request can also be answered
+// from memory, with no socket.
+class RouteServer final : public httplib::Server {
+  public:
+    using httplib::Server::process_request;
+};
+
+// One request's bytes in, the answer's bytes out.
+class MemoryStream final : public httplib::Stream {
+  public:
+    explicit MemoryStream(std::string_view in) : in_(in) {}
+    bool is_readable() const override { return true; }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        const std::size_t n = std::min(size, in_.size() - at_);
+        std::copy_n(in_.data() + at_, n, ptr);
+        at_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        out.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "10.0.0.2";
+        port = 40000;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "10.0.0.1";
+        port = 8765;
+    }
+    socket_t socket() const override { return 0; }
+    std::string out;
+
+  private:
+    std::string_view in_;
+    std::size_t at_ = 0;
+};
+
 }  // namespace
 
 struct Server::Impl {
@@ -90,6 +130,7 @@ struct Server::Impl {
 
     void handle(const httplib::Request& req, httplib::Response& res);
     void stream(httplib::Response& res);
+    std::unique_ptr<RouteServer> configured();
 };
 
 void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
@@ -215,13 +256,11 @@ Server::~Server() {
     stop();
 }
 
-int Server::start(std::uint32_t address, int port, int tries) {
-    stop();
-    impl_->hub.reopen();
-    auto http = std::make_unique<httplib::Server>();
-    const int workers = impl_->limits.workers;
-    http->new_task_queue = [workers] {
-        return new httplib::ThreadPool(static_cast<std::size_t>(workers));
+std::unique_ptr<RouteServer> Server::Impl::configured() {
+    auto http = std::make_unique<RouteServer>();
+    const int count = limits.workers;
+    http->new_task_queue = [count] {
+        return new httplib::ThreadPool(static_cast<std::size_t>(count));
     };
     // One request per connection: an idle kept-alive connection would hold a worker and
     // delay the stop by its timeout.
@@ -233,11 +272,17 @@ int Server::start(std::uint32_t address, int port, int tries) {
     http->set_default_headers(answerHeaders());
     http->set_socket_options(
         [](socket_t s) { setListeningOptions(static_cast<std::uintptr_t>(s)); });
-    Impl* impl = impl_.get();
-    http->set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
-        impl->handle(req, res);
+    http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        handle(req, res);
         return httplib::Server::HandlerResponse::Handled;
     });
+    return http;
+}
+
+int Server::start(std::uint32_t address, int port, int tries) {
+    stop();
+    impl_->hub.reopen();
+    std::unique_ptr<RouteServer> http = impl_->configured();
     const std::string host = dotted(address);
     for (int p = port; p < port + tries && p <= 65535; ++p) {
         if (http->bind_to_port(host, p)) {
@@ -276,6 +321,19 @@ bool Server::running() const {
 
 std::string Server::advertised() const {
     return impl_->advertised;
+}
+
+std::string Server::answerWithoutSocket(std::string_view request, std::string_view advertised) {
+    if (running()) {
+        return {};
+    }
+    impl_->advertised = advertised;
+    std::unique_ptr<RouteServer> http = impl_->configured();
+    MemoryStream stream(request);
+    bool closed = false;
+    http->process_request(stream, true, closed, nullptr);
+    impl_->advertised.clear();
+    return std::move(stream.out);
 }
 
 }  // namespace seatrush::remote

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "command.h"
 #include "pairing.h"
@@ -51,6 +52,11 @@ class Server {
     [[nodiscard]] bool running() const;
     // "a.b.c.d:port" while running.
     [[nodiscard]] std::string advertised() const;
+
+    // One request's bytes answered through the same routes, limits and headers, with no socket
+    // and no thread, as if the server listened on advertised; for the fuzz target. Only while
+    // stopped. An event stream sends its first state and ends once the hub is closed.
+    std::string answerWithoutSocket(std::string_view request, std::string_view advertised);
 
   private:
     struct Impl;

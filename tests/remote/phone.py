@@ -3,7 +3,10 @@
 opens the link read from the window's QR code, pairs, and runs a game from the page; every
 button is checked at the real player (audtool on the private bus), not only on the page.
 
-    phone.py LINK   (the bus and SEATRUSH_* come from the environment)
+    phone.py LINK [STANDIN_LOG]
+
+The player is Audacious on the bus in the environment, or, with STANDIN_LOG, the Windows
+tests' stand-in player, whose log ("<ms> <command id>" a line) tells what it was told.
 """
 import json
 import os
@@ -20,7 +23,11 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
 LINK = sys.argv[1]
+STANDIN_LOG = sys.argv[2] if len(sys.argv) > 2 else None
 failures = []
+
+# The stand-in's command ids: play, pause (a toggle), stop.
+PLAY, PAUSE, STOP = "40045", "40046", "40047"
 
 
 def check(ok, what):
@@ -29,12 +36,35 @@ def check(ok, what):
         failures.append(what)
 
 
+def standin_state():
+    """The status the commands so far leave the stand-in in, and whether the last was a stop."""
+    status, last = "stopped", None
+    with open(STANDIN_LOG) as log:
+        for line in log:
+            parts = line.split()
+            if len(parts) < 2:
+                continue
+            last = parts[1]
+            if last == PLAY:
+                status = "playing"
+            elif last == PAUSE:
+                status = "paused" if status == "playing" else "playing"
+            elif last == STOP:
+                status = "stopped"
+    return status, last
+
+
 def player():
+    if STANDIN_LOG:
+        return standin_state()[0]
     out = subprocess.run(["audtool", "playback-status"], capture_output=True, text=True, timeout=5)
     return out.stdout.strip()
 
 
 def position():
+    """Seconds into the track; for the stand-in, 0 once it was told to stop (its top)."""
+    if STANDIN_LOG:
+        return 0 if standin_state()[1] == STOP else 1
     out = subprocess.run(["audtool", "current-song-output-length-seconds"], capture_output=True,
                          text=True, timeout=5)
     return int(out.stdout.strip() or "-1")

@@ -4,11 +4,12 @@
 # addresses of the test's own; the browser never talks to loopback, which it would treat as a
 # secure context that no phone gets. The link is read from the QR code in a screenshot of the
 # window; the game runs against a real Audacious on a private bus.
-#   phone_e2e.sh SEATRUSH_PROGRAM
+#   phone_e2e.sh SEATRUSH_PROGRAM [SHOTS_DIR]   (the window with its code is kept there)
 # Runs as root (network namespaces); exits 77 (skipped) otherwise.
 set -euo pipefail
 
 program=$1
+shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../support
 
@@ -27,19 +28,15 @@ if [ -z "${SEATRUSH_SUPPORT_DIR:-}" ]; then
   exec "$support/with-audacious" -- "$0" "$@"
 fi
 
-tag=st$$
-pc=${tag}pc
-phone=${tag}ph
+# shellcheck source=tests/remote/lan.sh
+source "$here/lan.sh"
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  ip netns pids "$pc" 2>/dev/null | xargs -r kill 2>/dev/null || true
-  ip netns pids "$phone" 2>/dev/null | xargs -r kill 2>/dev/null || true
-  ip netns del "$pc" 2>/dev/null || true
-  ip netns del "$phone" 2>/dev/null || true
+  lan_down
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,20 +48,9 @@ fail() {
   exit 1
 }
 
-# The party's Wi-Fi: two namespaces, a veth pair, and a default route for the computer, so that
-# "the interface of the default route" exists there.
-ip netns add "$pc"
-ip netns add "$phone"
-ip -n "$pc" link set lo up
-ip -n "$phone" link set lo up
-ip link add "${tag}a" type veth peer name "${tag}b"
-ip link set "${tag}a" netns "$pc"
-ip link set "${tag}b" netns "$phone"
-ip -n "$pc" addr add 10.231.0.1/24 dev "${tag}a"
-ip -n "$phone" addr add 10.231.0.2/24 dev "${tag}b"
-ip -n "$pc" link set "${tag}a" up
-ip -n "$phone" link set "${tag}b" up
-ip -n "$pc" route add default via 10.231.0.2
+lan_up "st$$"
+pc=$LAN_PC
+phone=$LAN_PHONE
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -103,7 +89,8 @@ ip netns exec "$pc" ss -ltnpH | grep "pid=$app_pid," | grep -q '10.231.0.1:' ||
   fail "the remote listens elsewhere than the LAN address: $(ip netns exec "$pc" ss -ltnpH)"
 sleep 0.5
 import -window root "$work/window.png"
-link=$(zbarimg --quiet --raw "$work/window.png" 2>/dev/null | head -n 1)
+if [ -n "${shots:-}" ]; then mkdir -p "$shots" && cp "$work/window.png" "$shots/"; fi
+link=$(zbarimg --quiet --raw "$work/window.png" 2>/dev/null | head -n 1 || true)
 case "$link" in
   HTTP://10.231.0.1:*/P/*) echo "ok   the QR code in the window: $link" ;;
   *) cp "$work/window.png" "${TMPDIR:-/tmp}/phone_e2e-window.png" 2>/dev/null || true

@@ -76,6 +76,11 @@ int Pairing::phones() const {
     return static_cast<int>(sessions_.size());
 }
 
+void Pairing::renew() {
+    std::lock_guard lock(mutex_);
+    code_ = source_();
+}
+
 void Pairing::forgetAll() {
     std::lock_guard lock(mutex_);
     sessions_.clear();

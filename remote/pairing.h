@@ -31,6 +31,8 @@ class Pairing {
     std::string redeem(std::string_view code);
     [[nodiscard]] bool knows(std::string_view session) const;
     [[nodiscard]] int phones() const;
+    // A new code; the one shown before pairs nobody any more.
+    void renew();
     // Every phone forgotten, and a new code.
     void forgetAll();
 

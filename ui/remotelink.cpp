@@ -115,6 +115,8 @@ void RemoteLink::closePanel() {
     noteDone_ = listenedOnce_;
     panel_.reset();
     ++panelGeneration_;
+    // A code that was on the screen may have been photographed: it pairs nobody once it is gone.
+    pairing_.renew();
     if (!server_.running()) {
         // Nothing listened (no network, no free port): closing the panel is turning off.
         pairing_.forgetAll();

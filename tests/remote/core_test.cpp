@@ -244,6 +244,12 @@ TEST(Pairing, EachCodePairsOnePhone) {
     EXPECT_NE(second, session);
     EXPECT_EQ(pairing.phones(), 2);
 
+    const std::string shown = pairing.code();
+    pairing.renew();
+    EXPECT_NE(pairing.code(), shown);
+    EXPECT_TRUE(pairing.redeem(shown).empty());
+    EXPECT_EQ(pairing.phones(), 2);
+
     const std::string before = pairing.code();
     pairing.forgetAll();
     EXPECT_FALSE(pairing.knows(session));

@@ -173,8 +173,14 @@ TEST(RemoteWindow, KeyRTurnsItOnWithThePanelAndOffAgain) {
     EXPECT_EQ(code->pixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(w.remoteHost.afterMs, kRemotePanelMs);
 
-    // Escape closes the panel; the remote stays on and says so quietly.
+    // Escape closes the panel; the remote stays on and says so quietly, and the code that was
+    // on the screen pairs nobody.
+    const std::string shown = w.link().shownLink();
     w.key(Key::escape);
+    EXPECT_EQ(roundTrip(w.port(), "GET " + shown.substr(shown.find("/P/")) +
+                                      " HTTP/1.1\r\nHost: " + w.host_() + "\r\n\r\n")
+                  .status,
+              403);
     EXPECT_FALSE(w.link().panelShown());
     EXPECT_TRUE(w.link().on());
     EXPECT_TRUE(Window::wrote(w.painted(), "phones: 0"));
@@ -209,9 +215,14 @@ TEST(RemoteWindow, PanelClosesAfterTwoMinutesAndNeverShowsOnTheRoomView) {
     // Escape leaves the room view first; the panel is still there behind it.
     w.key(Key::escape);
     EXPECT_TRUE(w.link().panelShown());
+    const std::string shown = w.link().shownLink();
     w.remoteHost.fireAfter();
     EXPECT_FALSE(w.link().panelShown());
     EXPECT_TRUE(w.link().on());
+    EXPECT_EQ(roundTrip(w.port(), "GET " + shown.substr(shown.find("/P/")) +
+                                      " HTTP/1.1\r\nHost: " + w.host_() + "\r\n\r\n")
+                  .status,
+              403);
 }
 
 TEST(RemoteWindow, PhoneRunsTheGameThroughTheKeysHandlers) {

@@ -269,6 +269,7 @@ std::unique_ptr<RouteServer> Server::Impl::configured() {
     http->set_read_timeout(2, 0);
     http->set_write_timeout(2, 0);
     http->set_payload_max_length(kMaxBody);
+    http->set_idle_interval(0, acceptWakeMicroseconds());
     http->set_default_headers(answerHeaders());
     http->set_socket_options(
         [](socket_t s) { setListeningOptions(static_cast<std::uintptr_t>(s)); });

@@ -8,4 +8,8 @@ namespace seatrush::remote {
 
 void setListeningOptions(std::uintptr_t socket);
 
+// How often the accept loop wakes while no one connects; 0: it sleeps in accept until a
+// connection or the stop.
+long acceptWakeMicroseconds();
+
 }  // namespace seatrush::remote

@@ -11,3 +11,12 @@ void setListeningOptions(std::uintptr_t socket) {
 }
 
 }  // namespace seatrush::remote
+
+namespace seatrush::remote {
+
+// Shutting the socket down wakes accept at once: no need to wake on a timer.
+long acceptWakeMicroseconds() {
+    return 0;
+}
+
+}  // namespace seatrush::remote

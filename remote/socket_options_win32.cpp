@@ -12,3 +12,13 @@ void setListeningOptions(std::uintptr_t socket) {
 }
 
 }  // namespace seatrush::remote
+
+namespace seatrush::remote {
+
+// The loop always waits in select here: four wakes a second rather than the library's hundred,
+// and a stop that closes the socket is seen within a quarter of a second at worst.
+long acceptWakeMicroseconds() {
+    return 250000;
+}
+
+}  // namespace seatrush::remote

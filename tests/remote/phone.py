@@ -157,6 +157,23 @@ try:
 
     press(phone, "go")
     check(wait(lambda: text(phone, "state") == "Countdown", 2), "Go on: the countdown runs again")
+
+    # The stream cut under the page: the countdown goes on showing, from the stream alone.
+    digit = text(phone, "digit")
+    cut = subprocess.run(["ss", "-K", "dst", host.split(":")[0]], capture_output=True, text=True)
+    if cut.returncode == 0:
+        check(wait(lambda: text(phone, "digit") not in ("", digit), 2.5),
+              "after the stream was cut, the digit moves on from %s" % digit)
+    else:
+        print("skip the stream cut: ss -K is not available here", flush=True)
+
+    # A page frozen, as a phone's browser freezes a page in the background, and woken.
+    phone.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+    time.sleep(1.5)
+    phone.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+    digit = text(phone, "digit")
+    check(wait(lambda: text(phone, "digit") != digit or text(phone, "state") == "Music playing", 2),
+          "after the page was frozen, it follows the countdown again")
     check(wait(lambda: player() == "playing", 12), "Go on: the music comes back after the countdown")
     time.sleep(1.5)
     check(player() == "playing" and position() >= 1, "the music plays on from where it was")

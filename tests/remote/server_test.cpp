@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -380,6 +381,27 @@ TEST_F(ServerTest, StopsWithStreamsAndSilentClientsOpen) {
     // The port is free again at once, and a fresh start forgets nothing it should keep.
     EXPECT_EQ(server_.start(kLoopback, port_, 1), port_);
     EXPECT_EQ(roundTrip(port_, get("/api/state")).status, 200);
+}
+
+TEST_F(ServerTest, FloodOfIdleConnectionsDelaysButNeverDrives) {
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 60; ++i) {
+        idle.push_back(std::make_unique<Connection>(port_));
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const Answer a = roundTrip(port_, {post("/api/start")}, 0ms, 60s);
+    const auto took = std::chrono::steady_clock::now() - before;
+    // Each idle connection holds a worker until its read times out: the command waits its
+    // turn, and is carried out once.
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(window_.commands(), std::vector<Command>{Command::start});
+    std::printf("one command behind 60 idle connections: %.0f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
+    // And the flood changed nothing of its own.
+    for (auto& c : idle) {
+        EXPECT_TRUE(c->closedWithin(5s));
+    }
+    EXPECT_EQ(window_.commands(), std::vector<Command>{Command::start});
 }
 
 TEST(ServerPorts, TakesTheNextPortWhenTaken) {

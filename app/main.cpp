@@ -16,6 +16,7 @@
 #include "options.h"
 #include "picture.h"
 #include "player.h"
+#include "remotehost_qt.h"
 #include "surface.h"
 #include "taskfile.h"
 
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     // Before the form takes the pictures: on a scaled screen the surface draws each from its
     // larger set.
     surface.useSkin(skin);
+    // The phone remote's way into the window's thread; it outlives the form, which stops the
+    // remote's server when it goes.
+    seatrush::ui::QtRemoteHost remoteHost(surface);
     seatrush::ui::TForm1 Form1(surface, std::move(skin), player);
     Form1.setLanguage(QLocale::system().uiLanguages().value(0).toStdString());
     if (options.tasksFile) {
@@ -79,10 +83,14 @@ int main(int argc, char** argv) {
     if (options.settings != seatrush::GameSettings{}) {
         Form1.applySettings(options.settings);
     }
+    Form1.attachRemote(remoteHost);
     const seatrush::ui::QtSurface::Attachment attached = surface.attach(Form1);
     surface.show();
     if (options.roomView) {
         Form1.setRoomView(true);
+    }
+    if (options.remote) {
+        Form1.remoteLink()->turnOn();
     }
     return seatrush::Application::exec();
 }

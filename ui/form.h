@@ -32,8 +32,23 @@ std::string errorBoxText(std::string_view message);
 
 // The keys the window acts on. Each host turns its own key codes into these and drops the rest.
 // menu: the Menu key, or Shift+F10.
-enum class Key { space, enter, pageDown, pageUp, right, left, h, b, period, f11, escape, f1, menu };
-inline constexpr std::size_t kKeyCount = 13;
+enum class Key {
+    space,
+    enter,
+    pageDown,
+    pageUp,
+    right,
+    left,
+    h,
+    b,
+    period,
+    f11,
+    escape,
+    f1,
+    menu,
+    r
+};
+inline constexpr std::size_t kKeyCount = 14;
 
 class TForm : public TObject {
   public:

@@ -33,11 +33,13 @@ KeyAction keyAction(Key key, const KeyContext& now) {
         case Key::f11:
             return KeyAction::toggleRoomView;
         case Key::escape:
-            return now.roomView ? KeyAction::leaveRoomView : KeyAction::none;
+            return now.roomView ? KeyAction::leaveRoomView : KeyAction::closePairing;
         case Key::f1:
             return KeyAction::help;
         case Key::menu:
             return KeyAction::menu;
+        case Key::r:
+            return KeyAction::toggleRemote;
     }
     return KeyAction::none;
 }

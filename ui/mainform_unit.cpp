@@ -1,6 +1,7 @@
 #include "mainform_unit.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -108,11 +109,13 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::btn_startClick(TObject* Sender) {
     game_.startClick(Sender);
+    publishState();
 }
 
 void TForm1::btn_stopClick(TObject* Sender) {
     clearTask();  // before the stop's repaint
     game_.stopClick(Sender);
+    publishState();
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -124,6 +127,7 @@ void TForm1::Timer1Timer(TObject*) {
     if (roomView_ && game_.phase() != before) {
         host().repaintNow(clientRect());
     }
+    publishState();
 }
 
 void TForm1::keyPressed(Key key) {
@@ -148,6 +152,11 @@ void TForm1::keyPressed(Key key) {
         case KeyAction::leaveRoomView:
             setRoomView(false);
             break;
+        case KeyAction::closePairing:
+            if (link_) {
+                link_->closePanel();
+            }
+            break;
         case KeyAction::help:
             glGraphicButton3Click(glGraphicButton3);
             break;
@@ -155,7 +164,13 @@ void TForm1::keyPressed(Key key) {
             // From the keyboard: near the window's corner, or the screen's in the room view.
             openMenu({24, 24});
             break;
+        case KeyAction::toggleRemote:
+            if (link_) {
+                link_->toggle();
+            }
+            break;
     }
+    publishState();
 }
 
 void TForm1::setRoomView(bool on) {
@@ -230,12 +245,15 @@ void TForm1::clearTask() {
 void TForm1::paint(Canvas& canvas, const Rect& area) const {
     TForm::paint(canvas, area);
     if (roomView_) {
-        return;
+        return;  // never the pairing code on the screen the guests see
     }
     if (game_.held()) {
         paintHeldSign(canvas, area, windowFont());
     }
     paintWindowNotes(canvas, host(), area, notes());
+    if (link_) {
+        link_->paint(canvas, area);  // the pairing code over everything else
+    }
 }
 
 void TForm1::paintView(Canvas& canvas, const Rect& area) const {
@@ -258,6 +276,58 @@ void TForm1::btn_closeClick(TObject*) {
 
 void TForm1::controlwinamp(std::string_view word) {
     remote_.controlwinamp(word);
+}
+
+void TForm1::attachRemote(RemoteHost& remoteHost, RemoteLink::AddressSource address, int port) {
+    link_ = std::make_unique<RemoteLink>(
+        remoteHost, host(), [this](remote::Command c) { remoteCommand(c); }, std::move(address),
+        port);
+    publishState();
+}
+
+void TForm1::remoteCommand(remote::Command command) {
+    if (closing()) {
+        return;
+    }
+    guarded([&] {
+        const Phase phase = game_.phase();
+        switch (command) {
+            case remote::Command::start:
+                if (phase == Phase::idle) {
+                    btn_startClick(btn_start);
+                }
+                break;
+            case remote::Command::stop:
+                if (phase != Phase::idle) {
+                    btn_stopClick(btn_stop);
+                }
+                break;
+            case remote::Command::hold:
+                if (!game_.held()) {
+                    game_.holdCountdown();  // only in a pause
+                }
+                break;
+            case remote::Command::go:
+                if (game_.held()) {
+                    game_.continueCountdown();
+                }
+                break;
+        }
+    });
+    // Also when nothing changed: the phone's answer waits for the state after its command.
+    publishState();
+}
+
+void TForm1::publishState() {
+    if (!link_) {
+        return;
+    }
+    remote::Snapshot s;
+    s.phase = game_.phase();
+    s.held = game_.held();
+    s.digit = ss->Visible() ? std::atoi(ss->Caption().c_str()) : 0;
+    s.wait = s.phase == Phase::waiting ? waitLeft_ : 0;
+    link_->publish(s);
 }
 
 }  // namespace seatrush::ui

@@ -18,6 +18,7 @@
 #include "picture.h"
 #include "player.h"
 #include "remote.h"
+#include "remotelink.h"
 #include "roomart.h"
 #include "roomview.h"
 #include "settings.h"
@@ -85,6 +86,12 @@ class TForm1 final : public TForm {
     // The system's language ("de-DE", ...), for the program's own tasks.
     void setLanguage(std::string tag);
     void setRoomView(bool on);
+    // The phone remote, where the host offers it; the key R turns it on and off.
+    void attachRemote(RemoteHost& host, RemoteLink::AddressSource address = RemoteLink::lanAddress,
+                      int port = remote::kDefaultPort);
+    [[nodiscard]] RemoteLink* remoteLink() const { return link_.get(); }
+    // A phone's command, on the window's thread: what the key of that name does.
+    void remoteCommand(remote::Command command);
 
     [[nodiscard]] const GameController& game() const { return game_; }
     // Whether the window is the full-screen room view.
@@ -113,6 +120,8 @@ class TForm1 final : public TForm {
     void followPause(Phase before);
     void clearTask();
     [[nodiscard]] WindowNotes notes() const;
+    // The state after an event, for the phones.
+    void publishState();
 
     std::unique_ptr<TTimer> timer_;
     Form1Effects effects_{*this};
@@ -127,6 +136,7 @@ class TForm1 final : public TForm {
     std::string language_ = "en";
     std::string task_;  // shown during this pause
     int waitLeft_ = 0;
+    std::unique_ptr<RemoteLink> link_;
 };
 
 }  // namespace seatrush::ui

@@ -2,8 +2,9 @@
 // "Winamp v1.x" window or the system's media sessions. Everything the program needs is inside
 // this one file.
 #include <objbase.h>
-#include <shellapi.h>
 #include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
 
 #include <exception>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "options.h"
 #include "picture.h"
 #include "player.h"
+#include "remotehost_win32.h"
 #include "taskfile.h"
 #include "text_win32.h"
 #include "window_win32.h"
@@ -129,6 +131,9 @@ int run(HINSTANCE instance, int showCommand) {
     // Before the form takes the pictures: above 96 DPI the window draws each from its larger
     // set.
     window.useSkin(skin);
+    // The phone remote's way into this thread; it outlives the form, which stops the remote's
+    // server when it goes.
+    ui::win32::Win32RemoteHost remoteHost(instance);
     ui::TForm1 form(window, skin, player);
     form.setLanguage(uiLanguage());
     if (options.tasksFile) {
@@ -138,10 +143,14 @@ int run(HINSTANCE instance, int showCommand) {
     if (options.settings != GameSettings{}) {
         form.applySettings(options.settings);
     }
+    form.attachRemote(remoteHost);
     const Attached attached(window, form);
     window.show(showCommand);  // painted before it returns
     if (options.roomView) {
         form.setRoomView(true);
+    }
+    if (options.remote) {
+        form.remoteLink()->turnOn();
     }
     // The painted window reaches the display from the message loop (Wine flushes window
     // surfaces there, a compositor takes its frame): the player is made a moment later.

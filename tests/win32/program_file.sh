@@ -17,6 +17,8 @@ echo "imports: $(echo "$dlls" | tr '\n' ' ')"
 while read -r dll; do
   case "${dll,,}" in
     kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | advapi32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    # the phone remote: sockets, the network interfaces, the system's random source
+    ws2_32.dll | iphlpapi.dll | bcrypt.dll) ;;
     *) fail "imports $dll, which Windows does not have of its own" ;;
   esac
 done <<<"$dlls"

@@ -144,6 +144,8 @@ std::optional<Key> keyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
             return Key::left;
         case Qt::Key_H:
             return Key::h;
+        case Qt::Key_R:
+            return Key::r;
         case Qt::Key_B:
             return Key::b;
         case Qt::Key_Period:

@@ -145,6 +145,8 @@ std::optional<Key> keyOf(WPARAM virtualKey, bool ctrlOrAlt, bool shift) {
             return Key::left;
         case 'H':
             return Key::h;
+        case 'R':
+            return Key::r;
         case 'B':
             return Key::b;
         case VK_OEM_PERIOD:

@@ -27,13 +27,27 @@ std::string rangeText(SettingRange r) {
 const std::string kMusicRule = "MIN-MAX in whole seconds, MIN from " + rangeText(kMusicShortest) +
                                ", MAX from MIN to " + std::to_string(kMusicLongestMost);
 
-std::string quoted(std::string_view s) {
+// An argument as the error line shows it: control characters written as \xNN, so that a word
+// with a line break or a terminal's escape in it still gives one plain line.
+std::string shown(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(s.size() + 2);
-    out.push_back('"');
-    out.append(s);
-    out.push_back('"');
+    out.reserve(s.size());
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out.push_back(c);
+        }
+    }
     return out;
+}
+
+std::string quoted(std::string_view s) {
+    return '"' + shown(s) + '"';
 }
 
 }  // namespace
@@ -69,7 +83,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, ToolkitOptions 
                           name == "--room-view" || name == "--remote" || name == "--help" ||
                           name == "--version";
         if (!takesValue && !flag) {
-            return fail("unknown option " + name + " (see --help)");
+            return fail("unknown option " + shown(name) + " (see --help)");
         }
         if (flag) {
             if (inlineValue) {

@@ -30,6 +30,7 @@ class TestOptions : public QObject {
     void bad_data();
     void bad();
     void qtKeepsItsOwnOptions();
+    void controlCharactersStayOnTheLine();
     void helpNamesEveryOption();
 };
 
@@ -141,6 +142,26 @@ void TestOptions::bad() {
     const seatrush::ParsedOptions got = parseOptions(words(line));
     QCOMPARE(QString::fromStdString(got.error), message);
     QVERIFY(!got.error.empty() && got.error.find('\n') == std::string::npos);
+}
+
+// A word with a line break or a terminal's escape in it (a shortcut's stray quote, a hostile
+// launcher) is named in one plain line: the error is still one line, and prints no escape.
+void TestOptions::controlCharactersStayOnTheLine() {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--countdown", "4\nrm"},
+         "seatrush: --countdown \"4\\x0Arm\": a whole number from 3 to 30"},
+        {{"--lo\nud"}, "seatrush: unknown option --lo\\x0Aud (see --help)"},
+        {{"\x1b[2J"}, "seatrush: unexpected argument \"\\x1B[2J\" (see --help)"},
+        {{"--music", "3-5\x7f"},
+         "seatrush: --music \"3-5\\x7F\": MIN-MAX in whole seconds, MIN from 3 to 120, MAX from "
+         "MIN to 300"},
+    };
+    for (const auto& c : cases) {
+        QCOMPARE(parseOptions(c.args).error, std::string(c.message));
+    }
 }
 
 // Where Qt reads the same line, its one-dash options and their values are left to it; ours

@@ -14,7 +14,8 @@ namespace seatrush::ui {
 
 void TForm1::openMenu(Point at) {
     const std::vector<MenuItem> menu =
-        form1Menu({game_.settings(), roomView_, ownTasks_, SEATRUSH_VERSION});
+        form1Menu({game_.settings(), roomView_, ownTasks_, SEATRUSH_VERSION, link_ != nullptr,
+                   link_ && link_->on()});
     // The menu takes the pointer and the keyboard: a press under way on a control ends here,
     // and the key that opened it comes up in the menu, unheard by the window.
     releaseCapture();
@@ -43,6 +44,15 @@ void TForm1::menuChosen(const MenuItem& item) {
             break;
         case MenuCommand::roomView:
             setRoomView(!roomView_);
+            break;
+        case MenuCommand::remote:
+            if (link_) {
+                if (link_->on()) {
+                    link_->turnOff();
+                } else {
+                    link_->turnOn();
+                }
+            }
             break;
         case MenuCommand::help:
             host().showMessage(helpMessage());

@@ -105,6 +105,9 @@ std::vector<MenuItem> form1Menu(const MenuState& state) {
     }
     menu.push_back(separator());
     menu.push_back(check("&Room view", MenuCommand::roomView, state.roomView));
+    if (state.remoteOffered) {
+        menu.push_back(check("&Phone as the remote", MenuCommand::remote, state.remoteOn));
+    }
     menu.push_back(action("&Help", MenuCommand::help));
     menu.push_back(action("&About Seatrush " + state.version, MenuCommand::about));
     menu.push_back(separator());

@@ -1,7 +1,8 @@
 #pragma once
 // The window's own menu, which a right-click, the Menu key or Shift+F10 opens: the host's
-// settings with their steps, the room view, the help, the tasks, the version and Exit. The
-// model alone: each host shows it as its platform's popup menu and hands back the item chosen.
+// settings with their steps, the room view, the phone remote, the help, the tasks, the version and
+// Exit. The model alone: each host shows it as its platform's popup menu and hands back the item
+// chosen.
 
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ enum class MenuCommand {
     loadTasks,
     builtInTasks,
     roomView,
+    remote,
     help,
     about,
     exit,
@@ -42,6 +44,8 @@ struct MenuState {
     bool roomView = false;
     bool ownTasks = false;  // a list of the host's own is in use
     std::string version;
+    bool remoteOffered = false;  // the window can offer the phone remote
+    bool remoteOn = false;
 };
 
 std::vector<MenuItem> form1Menu(const MenuState& state);

@@ -196,6 +196,33 @@ TEST(RemoteWindow, KeyRTurnsItOnWithThePanelAndOffAgain) {
     EXPECT_FALSE(Window::wrote(w.painted(), "phones"));
 }
 
+// The window's menu offers the same as the key: a checked item while the remote is on.
+TEST(RemoteWindow, TheMenuTurnsItOnAndOff) {
+    Window w;
+    bool offered = false;
+    bool checked = true;
+    w.host.onMenu = [&](const std::vector<MenuItem>& menu) {
+        for (const MenuItem& item : menu) {
+            if (item.command == MenuCommand::remote) {
+                offered = true;
+                checked = item.checked;
+                return item.id;
+            }
+        }
+        return 0;
+    };
+    w.key(Key::menu);
+    ASSERT_TRUE(offered);
+    EXPECT_FALSE(checked);
+    ASSERT_TRUE(w.link().on());
+    EXPECT_TRUE(w.link().panelShown());
+    const int port = w.port();
+    w.key(Key::menu);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(w.link().on());
+    EXPECT_FALSE(Connection(port).open());
+}
+
 TEST(RemoteWindow, PanelClosesAfterTwoMinutesAndNeverShowsOnTheRoomView) {
     Window w;
     w.key(Key::r);

@@ -1,3 +1,7 @@
+// The phone remote's HTTP server, the only file that includes the HTTP library. It runs on
+// threads of its own while the remote is on: "the listener" (accepting connections) and a pool
+// of four workers (one request or one event stream each). None of them touches the game: a
+// command goes to the window's thread through the Inbox, the state comes from the StateHub.
 #include "server.h"
 
 #include <algorithm>

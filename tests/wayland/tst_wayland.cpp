@@ -670,11 +670,12 @@ class TestWayland : public QObject {
         QVERIFY(shows(sway, pid, idle, kButtonRect, tag + QStringLiteral("stopped")));
 
         // A drag of the background moves the window by the drag, with the left button as with
-        // the right; the window looks the same at its new place. A drag that starts on a
+        // the middle one (the right one opens the window's menu); the window looks the same at
+        // its new place. A drag that starts on a
         // control (the instructions picture) moves nothing.
         QRect at = w->rect;
         for (const auto& [button, delta] : {std::pair{QStringLiteral("left"), QPoint(-150, 80)},
-                                            std::pair{QStringLiteral("right"), QPoint(60, -40)}}) {
+                                            std::pair{QStringLiteral("middle"), QPoint(60, -40)}}) {
             settle(600);
             QVERIFY(sway.drag(at.topLeft() + kBackgroundSpot, delta, button));
             std::optional<Toplevel> now;

@@ -19,6 +19,8 @@ while read -r dll; do
     kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | advapi32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
     # the phone remote: sockets, the network interfaces, the system's random source
     ws2_32.dll | iphlpapi.dll | bcrypt.dll) ;;
+    # the menu's "Load tasks…": the system's file dialog
+    comdlg32.dll) ;;
     *) fail "imports $dll, which Windows does not have of its own" ;;
   esac
 done <<<"$dlls"

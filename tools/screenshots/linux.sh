@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Linux program's pictures: on a private 1920 x 1080 Xvfb with openbox, beside the real
 # player on the private bus that tests/support/with-audacious gives it, driven by xdotool's keys
-# as a host with a presentation remote drives it.
+# as a host with a presentation remote drives it: the window, its menu, the countdown and the
+# hold, the room view, and a task at the stop.
 #   linux.sh OUT_DIR SEATRUSH SHOTWATCH
 # A countdown picture is the first digit the game shows, found by looking more often than the
 # digits change, so that each run takes the same digit.
@@ -56,6 +57,30 @@ window_shot "$WORK/idle.png"
 countdown_of "$WORK/idle.png" "$WORK/idle-area.png"
 keep window "$WORK/idle.png"
 
+# The window's menu, from the keyboard (Shift+F10), cropped to the window and the menu together;
+# Escape closes it without effect.
+key shift+F10
+MENU=
+for _ in $(seq 50); do
+  MENU=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | grep -vx "$WIN" | head -n1 || true)
+  [ -n "$MENU" ] && break
+  sleep 0.1
+done
+[ -n "$MENU" ] || fail "Shift+F10 opened no menu"
+sleep 0.5 # drawn
+room_shot "$WORK/menu-screen.png"
+MENU_AT=$(xwininfo -id "$MENU" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+  /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+read -r mx my mw mh <<<"$MENU_AT"
+right=$((mx + mw > 620 + 550 ? mx + mw : 620 + 550))
+bottom=$((my + mh > 165 + 307 ? my + mh : 165 + 307))
+convert "$WORK/menu-screen.png" -crop "$((right - 620))x$((bottom - 165))+620+165" +repage "$WORK/menu.png"
+keep menu "$WORK/menu.png"
+key Escape
+sleep 0.3
+window_shot "$WORK/after-menu.png"
+[ "$(differing "$WORK/idle.png" "$WORK/after-menu.png" 1%)" = 0 ] || fail "Escape left the menu's mark on the window"
+
 # The window's countdown and the hold on that same digit: a game per try, Space ends it.
 for try in 1 2 3; do
   key Next
@@ -100,6 +125,37 @@ done
 wait_geometry "$PLACE" 3000 || fail "after Escape the window is at $(geometry), not $PLACE"
 
 # The cross ends the program.
+xdotool mousemove $((620 + 524)) $((165 + 287)) sleep 0.02 click 1
+for _ in $(seq 50); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+code=0
+wait "$GAME_PID" || code=$?
+GAME_PID=
+[ "$code" = 0 ] || fail "the program ended with $code after the cross"
+
+# A task at the stop, in the room view: a host's own list of one task, so that each run shows
+# the same, and three seconds of music before the countdown.
+printf 'Freeze like a statue\n' >"$WORK/tasks.txt"
+"$GAME" --music 3-3 --tasks-file "$WORK/tasks.txt" --room-view >"$WORK/game2.out" 2>&1 &
+GAME_PID=$!
+find_window
+wait_geometry "0,0 ${SW}x$SH" 5000 || fail "with --room-view the window is at $(geometry)"
+sleep 0.5
+for try in 1 2 3; do
+  key Next
+  if first_digit digit 0 "$WORK/room-task.png"; then
+    keep room-task "$WORK/room-task.png" $ROOM_SIZE
+    key space
+    break
+  fi
+  key space
+  sleep 0.5
+  [ "$try" -lt 3 ] || fail "no first room view digit with its task in three games"
+done
+key Escape
+wait_geometry "$PLACE" 3000 || fail "after Escape the window is at $(geometry), not $PLACE"
 xdotool mousemove $((620 + 524)) $((165 + 287)) sleep 0.02 click 1
 for _ in $(seq 50); do
   kill -0 "$GAME_PID" 2>/dev/null || break

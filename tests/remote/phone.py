@@ -103,6 +103,16 @@ def shown(d):
     return [b.get_attribute("data-c") for b in d.find_elements(By.TAG_NAME, "button") if b.is_displayed()]
 
 
+SHOTS = os.environ.get("PHONE_SHOTS", "")
+
+
+def shoot(d, name):
+    """The page as the phone shows it, to look at after the run."""
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        d.save_screenshot(os.path.join(SHOTS, "phone-" + name + ".png"))
+
+
 def press(d, name):
     d.find_element(By.ID, name).click()
 
@@ -125,6 +135,7 @@ try:
     check(wait(lambda: player() == "playing", 5), "Start: the player plays")
     check(wait(lambda: text(phone, "state") == "Music playing", 2), "Start: the page shows Music playing")
     check(shown(phone) == ["stop"], "playing: only Stop shows")
+    shoot(phone, "playing")
 
     # The music plays 10 to 24 s, then the player is paused and the countdown runs.
     check(wait(lambda: player() == "paused", 30), "the pause: the player is paused")
@@ -137,6 +148,7 @@ try:
     check(text(phone, "digit") == frozen and player() == "paused",
           "held: the digit stays %s and the player stays paused" % frozen)
     check(shown(phone) == ["go", "stop"], "held: Go on and Stop show: %s" % shown(phone))
+    shoot(phone, "held")
 
     # A reload keeps the session and shows the same state.
     phone.refresh()

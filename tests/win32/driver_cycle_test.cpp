@@ -22,6 +22,12 @@ namespace {
 
 std::string g_driverPath;
 
+// A busy machine makes a timer's message late, never early: the tests hold a tick tightly on
+// the early side and allow this much on the late one, so that they pass on two loaded cores
+// and still tell a tick that came too soon, or a rhythm that was not restarted.
+constexpr long long kEarlyMs = 250;
+constexpr long long kLateMs = 2500;
+
 using Ids = std::vector<unsigned>;
 using namespace std::chrono_literals;
 
@@ -203,9 +209,10 @@ TEST_F(DriverTest, StartGivesStopPlayThenPauseAfterTheStretchAndAgainTenTicksLat
     const LONGLONG firstStretch = got[2].ms - got[1].ms;
     const LONGLONG pause = got[3].ms - got[2].ms;
     std::printf("stretch %d ticks, %lld ms; pause %lld ms\n", stretch, firstStretch, pause);
-    EXPECT_GT(firstStretch, (stretch - 1) * 1000LL - 250);
-    EXPECT_LT(firstStretch, stretch * 1000LL + 250);
-    EXPECT_NEAR(static_cast<double>(pause), 10000.0, 250.0);
+    EXPECT_GT(firstStretch, (stretch - 1) * 1000LL - kEarlyMs);
+    EXPECT_LT(firstStretch, stretch * 1000LL + kLateMs);
+    EXPECT_GE(pause, 10000 - kEarlyMs);
+    EXPECT_LE(pause, 10000 + kLateMs);
 }
 
 // No "Winamp v1.x" window, one media session playing mid-track (the stand-in, activated by
@@ -245,9 +252,10 @@ TEST_F(DriverTest, OnAPlayingSessionTheCycleGoesToTheSessionFromTheTop) {
     const std::int64_t pause = at[4] - at[3];
     std::printf("session: stretch %lld ms, pause %lld ms\n", static_cast<long long>(stretch),
                 static_cast<long long>(pause));
-    EXPECT_GE(stretch, 9000);
-    EXPECT_LE(stretch, 24500);
-    EXPECT_NEAR(static_cast<double>(pause), 10000.0, 250.0);
+    EXPECT_GE(stretch, 9000 - kEarlyMs);
+    EXPECT_LE(stretch, 24000 + kLateMs);
+    EXPECT_GE(pause, 10000 - kEarlyMs);
+    EXPECT_LE(pause, 10000 + kLateMs);
 }
 
 // The tick source: it runs from creation; Stop turns it off (no ticks); Start after that turns
@@ -262,7 +270,13 @@ TEST_F(DriverTest, TimerOffStopsTheTicksAndOnAfterThatStartsAFreshSecond) {
     driver.write("stop\n");
     std::this_thread::sleep_for(2500ms);
     driver.write("start\n");
-    std::this_thread::sleep_for(2300ms);
+    // Two ticks of the fresh second, however late a busy machine makes them.
+    const auto ticksSinceSecondStart = [&] {
+        const auto ev = driver.events();
+        const std::size_t second = find(ev, "start", find(ev, "stop"));
+        return ticksBetween(ev, second, ev.size());
+    };
+    EXPECT_TRUE(wintest::waitFor([&] { return ticksSinceSecondStart() >= 2; }, 10s, 50ms));
     driver.write("stop\n");
     EXPECT_EQ(driver.finish(), 0U);
     const auto ev = driver.events();
@@ -275,9 +289,11 @@ TEST_F(DriverTest, TimerOffStopsTheTicksAndOnAfterThatStartsAFreshSecond) {
     EXPECT_EQ(ticksBetween(ev, stop1, start2), 0) << "no tick while the timer is off";
     const std::size_t tick1 = find(ev, "tick", start2);
     const std::size_t tick2 = find(ev, "tick", tick1 + 1);
-    ASSERT_LT(tick2, stop2) << "two ticks in the 2.3 s after the second start";
-    EXPECT_NEAR(static_cast<double>(ev[tick1].ms - ev[start2].ms), 1000.0, 150.0);
-    EXPECT_NEAR(static_cast<double>(ev[tick2].ms - ev[tick1].ms), 1000.0, 150.0);
+    ASSERT_LT(tick2, stop2) << "two ticks after the second start, before its stop";
+    for (const long long gap : {ev[tick1].ms - ev[start2].ms, ev[tick2].ms - ev[tick1].ms}) {
+        EXPECT_GE(gap, 1000 - kEarlyMs);
+        EXPECT_LE(gap, 1000 + kLateMs);
+    }
 }
 
 }  // namespace

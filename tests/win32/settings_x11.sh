@@ -98,7 +98,7 @@ wait_geometry() {
 }
 key() {
   xdotool key "$1"
-  sleep 0.05
+  sleep 0.3
 }
 # white_box FILE: "W H X Y" of the bright white pixels above the room view's hint line (the
 # bottom 12 % of the screen), or "0 0 0 0".
@@ -108,25 +108,6 @@ white_box() {
 }
 screen() { import -window root "$1"; }
 
-LOG=$WORK/standin.log
-ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
-count() { wc -l <"$LOG"; }
-at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
-wait_count() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(count)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(count)" -ge "$1" ]
-}
-geometry() {
-  local info
-  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
-  echo "$info" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                      /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }'
-}
-key() {
-  xdotool key "$1"
-  sleep 0.3
-}
 # within MS LOW HIGH WHAT
 within() { (($1 >= $2 && $1 <= $3)) || fail "$4: $1 ms, not within $2..$3 ms"; }
 # gap N M: ms between the stand-in's Nth and Mth commands

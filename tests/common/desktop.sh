@@ -44,6 +44,8 @@ desk_init() {
   export XDG_RUNTIME_DIR=$WORK/xdg
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   T0=$(now_ms)
+  # A command that ends the script through set -e says which, instead of a silent exit.
+  trap 'echo "FAIL: line $LINENO of $0: \"$BASH_COMMAND\" exited $?" >&2' ERR
   trap desk_cleanup EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM

@@ -10,6 +10,19 @@
 #   win32.sh sessions-off        (WINEPREFIX set) remove that registration again
 set -euo pipefail
 
+# wine_reg ARG...: `wine reg ARG...`, tried again while a Wine server of the prefix is still
+# going down (a test that just restarted it); Wine's own words when it fails for good.
+wine_reg() {
+  local out attempt
+  for attempt in 1 2 3; do
+    if out=$(wine reg "$@" </dev/null 2>&1); then return 0; fi
+    timeout 30 wineserver -w 2>/dev/null || true
+    sleep "$attempt"
+  done
+  echo "win32: wine reg $1 failed three times: $out" >&2
+  return 1
+}
+
 case "${1:-}" in
   build)
     src=$2 bin=$3 company=$4
@@ -83,8 +96,8 @@ case "${1:-}" in
       dll=$2
       [ -f "$dll" ] || { echo "win32: no stand-in DLL $dll" >&2; exit 1; }
       # Wine 8's combase reads DllPath alone; ActivationType 0 (in process) is what Windows has.
-      wine reg add "$key" /v DllPath /t REG_SZ /d "Z:${dll//\//\\}" /f </dev/null >/dev/null 2>&1
-      wine reg add "$key" /v ActivationType /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+      wine_reg add "$key" /v DllPath /t REG_SZ /d "Z:${dll//\//\\}" /f
+      wine_reg add "$key" /v ActivationType /t REG_DWORD /d 0 /f
     else
       wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
     fi

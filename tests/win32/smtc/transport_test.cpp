@@ -337,6 +337,14 @@ TEST_F(Sessions, TheSharedTableOfCommandCases) {
         sessions_.run("session music status=Paused position=60000");
         sessions_.run("current music");
         auto player = seatrush::player::makePlatformPlayer();
+        // A new player asks for the system's manager without waiting; on a busy machine the
+        // first one in a process can come seconds later, and commands before it go nowhere.
+        // The case begins once this player has the session: a stop that rewinds it.
+        const auto found = std::chrono::steady_clock::now() + 30s;
+        while (sessions_.positionMs("music") > 400 && std::chrono::steady_clock::now() < found) {
+            player->perform(Command::stop);
+        }
+        ASSERT_LE(sessions_.positionMs("music"), 400) << "the player never found the session";
         if (c.game != InGame::no) {
             player->gameBegins();
             seatrush::testsupport::enter(c.game, [&](Command w) { player->perform(w); });

@@ -8,6 +8,13 @@
 //   xwatch log SECONDS
 //       Prints every drawing on the screen for SECONDS, one line each, as it comes:
 //       <ms since the epoch> <x> <y> <width> <height>
+//   xwatch sample SECONDS X Y W H PX PY
+//       Reads the screen's rectangle W x H at X, Y and the point PX, PY every 25 ms for
+//       SECONDS, one line each:
+//       <ms before> <ms after> <white pixels in the rectangle> <their shape> <the point's
+//       colour, as #RRGGBB>
+//       One running client, so that a busy machine cannot stretch the time between two reads
+//       the way a command started for each read does.
 //
 // The display is $DISPLAY; nothing else may draw on it meanwhile (an Xvfb of its own).
 
@@ -39,7 +46,10 @@ double msSince(Clock::time_point t0) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: xwatch firstpaint LINGER_MS -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: xwatch firstpaint LINGER_MS -- PROGRAM [ARGS...]\n"
+                 "       xwatch log SECONDS\n"
+                 "       xwatch sample SECONDS X Y W H PX PY\n");
     return 2;
 }
 
@@ -177,6 +187,84 @@ int logDamage(int argc, char** argv) {
     }
 }
 
+double epochMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+using Image = std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)>;
+
+// Depth 24 comes as 32 bits a pixel, blue first, rows of w pixels.
+Image readScreen(xcb_connection_t* conn, xcb_window_t root, int x, int y, int w, int h) {
+    Image image(xcb_get_image_reply(
+                    conn,
+                    xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                                  static_cast<int16_t>(y), static_cast<uint16_t>(w),
+                                  static_cast<uint16_t>(h), ~0U),
+                    nullptr),
+                &std::free);
+    if (image && xcb_get_image_data_length(image.get()) < w * h * 4) {
+        image.reset();
+    }
+    return image;
+}
+
+int sampleScreen(int argc, char** argv) {
+    if (argc != 9) {
+        return usage();
+    }
+    const int seconds = std::atoi(argv[2]);
+    const int x = std::atoi(argv[3]);
+    const int y = std::atoi(argv[4]);
+    const int w = std::atoi(argv[5]);
+    const int h = std::atoi(argv[6]);
+    const int px = std::atoi(argv[7]);
+    const int py = std::atoi(argv[8]);
+    if (w <= 0 || h <= 0) {
+        return usage();
+    }
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(conn)) {
+        std::fprintf(stderr, "xwatch: cannot connect to the display\n");
+        return 1;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    if (screen->root_depth != 24) {
+        std::fprintf(stderr, "xwatch: a screen of depth %d, not 24\n", screen->root_depth);
+        return 1;
+    }
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) {
+        const double before = epochMs();
+        const Image area = readScreen(conn, screen->root, x, y, w, h);
+        const Image point = readScreen(conn, screen->root, px, py, 1, 1);
+        const double after = epochMs();
+        if (!area || !point) {
+            std::fprintf(stderr, "xwatch: the screen could not be read\n");
+            return 1;
+        }
+        const uint8_t* data = xcb_get_image_data(area.get());
+        long white = 0;
+        long long shape = 0;
+        for (int row = 0; row < h; ++row) {
+            for (int col = 0; col < w; ++col) {
+                const uint8_t* p = data + (static_cast<std::size_t>(row) * w + col) * 4;
+                if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) {
+                    ++white;
+                    shape = (shape * 31 + col * 64 + row + 1) % 1000000007;
+                }
+            }
+        }
+        const uint8_t* c = xcb_get_image_data(point.get());
+        std::printf("%.0f %.0f %ld %lld #%02X%02X%02X\n", before, after, white, shape, c[2], c[1],
+                    c[0]);
+        std::fflush(stdout);
+        ::usleep(25'000);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +276,9 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "log") == 0) {
         return logDamage(argc, argv);
+    }
+    if (std::strcmp(argv[1], "sample") == 0) {
+        return sampleScreen(argc, argv);
     }
     return usage();
 }

@@ -56,27 +56,9 @@ pixel() {
   DISPLAY=$D import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
 }
 
-# sample_screen CROP_W CROP_H CROP_X CROP_Y LABEL_W LABEL_H PIC_DX PIC_DY: until ended, a crop
-# of the screen now and again, one line each:
+# The screen is sampled by `xwatch sample` (one line a sample):
 #   <ms before> <ms after> <white pixels in the label's part> <their shape> <picture's colour>
 # The shape is a hash of where the white pixels are: it tells one digit from another.
-sample_screen() {
-  local a out
-  while :; do
-    a=$(date +%s%3N)
-    out=$(import -window root -crop "$1x$2+$3+$4" -depth 8 txt:- 2>/dev/null |
-      awk -v w="$5" -v h="$6" -v px="$7" -v py="$8" '
-        /^#/ { next }
-        { split($1, c, /[,:]/); x = c[1] + 0; y = c[2] + 0
-          if (x == px && y == py) colour = $3
-          if (x < w && y < h && $3 == "#FFFFFF") {
-            white++; shape = (shape * 31 + x * 64 + y + 1) % 1000000007 } }
-        END { printf "%d %d %s\n", white, shape, colour == "" ? "-" : colour }')
-    echo "$a $(date +%s%3N) $out"
-    sleep 0.1
-  done
-}
-export -f sample_screen
 
 # tick_drawings: the times of the drawings of the whole window, which the ticks make.
 tick_drawings() {
@@ -163,8 +145,10 @@ else
 fi
 game=$BG_PID
 wait_window "$D"
-DISPLAY=$D spawn bash -c 'sample_screen "$@"' sample_screen $((PIC_X - SS_X + 1)) \
-  $((PIC_Y - SS_Y + 1)) "$SS_X" "$SS_Y" "$SS_W" "$SS_H" $((PIC_X - SS_X)) $((PIC_Y - SS_Y)) \
+# The sampler is the test's eye: one running client reading the screen every 25 ms, so that
+# on a busy machine a digit up for a tick is not missed between two samples, as it was with a
+# command started for each sample.
+DISPLAY=$D spawn "$XWATCH" sample 600 "$SS_X" "$SS_Y" "$SS_W" "$SS_H" "$PIC_X" "$PIC_Y" \
   >"$WORK/screen.log"
 click "$D" "$START_X" "$START_Y"
 if [ -n "$BUS" ]; then

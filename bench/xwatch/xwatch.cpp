@@ -197,13 +197,13 @@ using Image = std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)>;
 
 // Depth 24 comes as 32 bits a pixel, blue first, rows of w pixels.
 Image readScreen(xcb_connection_t* conn, xcb_window_t root, int x, int y, int w, int h) {
-    Image image(xcb_get_image_reply(
-                    conn,
-                    xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
-                                  static_cast<int16_t>(y), static_cast<uint16_t>(w),
-                                  static_cast<uint16_t>(h), ~0U),
-                    nullptr),
-                &std::free);
+    Image image(
+        xcb_get_image_reply(conn,
+                            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
+                                          static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                          static_cast<uint16_t>(w), static_cast<uint16_t>(h), ~0U),
+                            nullptr),
+        &std::free);
     if (image && xcb_get_image_data_length(image.get()) < w * h * 4) {
         image.reset();
     }

@@ -1,6 +1,8 @@
 """Headless Chromium as a guest's phone, for the end-to-end test and the README's pictures: the
 browser, and the few looks at the page both make. Imported, never run."""
+import atexit
 import os
+import shutil
 import tempfile
 import time
 
@@ -11,11 +13,14 @@ from selenium.webdriver.common.by import By
 
 
 def browser(width=412, height=915):
+    profile = tempfile.mkdtemp(prefix="phone-")
+    # After every browser has quit (the callers quit theirs in a finally).
+    atexit.register(shutil.rmtree, profile, True)
     opts = Options()
     opts.binary_location = "/usr/bin/chromium"
     opts.add_argument("--headless=new")
     opts.add_argument("--window-size=%d,%d" % (width, height))
-    opts.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="phone-"))
+    opts.add_argument("--user-data-dir=" + profile)
     opts.add_argument("--disable-gpu")
     opts.add_argument("--no-first-run")
     if os.geteuid() == 0:

@@ -45,7 +45,7 @@ for _ in $(seq 50); do
 done
 [ -n "$link" ] || fail "no pairing link in the window's QR code"
 say "the window's code: the remote at ${link%%/P/*}"
-ip netns exec "$LAN_PHONE" /usr/bin/python3 "$HERE/phone.py" "$link" "$WORK" ||
+ip netns exec "$LAN_PHONE" /usr/bin/python3 -B "$HERE/phone.py" "$link" "$WORK" ||
   fail "Chromium could not take the phone's page"
 keep phone-playing "$WORK/phone-playing.png"
 keep phone-held "$WORK/phone-held.png"

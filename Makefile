@@ -61,7 +61,8 @@ windows:
 	@echo "The Windows program: $(WINDOWS_BUILD)/app/seatrush.exe"
 
 # The README's pictures in docs/, taken from the real programs: the Linux one on a private X
-# server beside a real player, the Windows one under Wine (in the tests' prefix) at 200 %.
+# server beside a real player, the phone's page in headless Chromium (as root: it needs network
+# namespaces), the Windows one under Wine (in the tests' prefix) at 200 %.
 MINGW_BUILD ?= $(BUILD)/mingw
 screenshots:
 	scripts/install-deps test

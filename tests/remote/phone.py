@@ -12,15 +12,13 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.error
 import urllib.request
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+
+from phonebrowser import browser, shown, text, wait
 
 LINK = sys.argv[1]
 STANDIN_LOG = sys.argv[2] if len(sys.argv) > 2 else None
@@ -68,39 +66,6 @@ def position():
     out = subprocess.run(["audtool", "current-song-output-length-seconds"], capture_output=True,
                          text=True, timeout=5)
     return int(out.stdout.strip() or "-1")
-
-
-def wait(predicate, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            if predicate():
-                return True
-        except Exception:  # a page between states
-            pass
-        time.sleep(0.05)
-    return False
-
-
-def browser():
-    opts = Options()
-    opts.binary_location = "/usr/bin/chromium"
-    opts.add_argument("--headless=new")
-    opts.add_argument("--window-size=412,915")
-    opts.add_argument("--user-data-dir=" + tempfile.mkdtemp(prefix="phone-"))
-    opts.add_argument("--disable-gpu")
-    opts.add_argument("--no-first-run")
-    if os.geteuid() == 0:
-        opts.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
-
-
-def text(d, element):
-    return d.find_element(By.ID, element).text
-
-
-def shown(d):
-    return [b.get_attribute("data-c") for b in d.find_elements(By.TAG_NAME, "button") if b.is_displayed()]
 
 
 SHOTS = os.environ.get("PHONE_SHOTS", "")

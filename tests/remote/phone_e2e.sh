@@ -97,7 +97,7 @@ case "$link" in
      fail "no pairing link in the window's QR code (got '$link')" ;;
 esac
 
-PHONE_SHOTS=${shots:-} ip netns exec "$phone" /usr/bin/python3 "$here/phone.py" "$link"
+PHONE_SHOTS=${shots:-} ip netns exec "$phone" /usr/bin/python3 -B "$here/phone.py" "$link"
 
 import -window root "$work/after.png"
 if zbarimg --quiet --raw "$work/after.png" >/dev/null 2>&1; then

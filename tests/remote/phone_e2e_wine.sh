@@ -101,5 +101,5 @@ case "$link" in
 esac
 [ -s "$work/standin.log" ] && fail "commands before Start: $(cat "$work/standin.log")"
 
-PHONE_SHOTS=${shots:-} ip netns exec "$LAN_PHONE" /usr/bin/python3 "$here/phone.py" "$link" "$work/standin.log"
+PHONE_SHOTS=${shots:-} ip netns exec "$LAN_PHONE" /usr/bin/python3 -B "$here/phone.py" "$link" "$work/standin.log"
 end_game

@@ -3,8 +3,13 @@
 # into a scratch folder, then each committed picture compared with the fresh one.
 #   readme_pictures.sh SOURCE_DIR SEATRUSH SHOTWATCH SEATRUSH_EXE STANDIN_EXE KEEP_DIR
 # (WINEPREFIX set.) The fresh pictures stay in KEEP_DIR, to look at when one differs.
+# Runs as root (the phone's page needs network namespaces); exits 77 (skipped) otherwise.
 set -euo pipefail
 src=$1 game=$2 watch=$3 exe=$4 standin=$5 keep=$6
+if [ "$(id -u)" -ne 0 ]; then
+  echo "readme_pictures: the phone's page needs network namespaces, which need root; skipped"
+  exit 77
+fi
 work=$(mktemp -d /tmp/seatrush-readme-shots.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$src/tools/screenshots/take" "$work" "$game" "$watch" "$exe" "$standin"

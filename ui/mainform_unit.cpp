@@ -85,8 +85,8 @@ TForm1::TForm1(WindowHost& host, skin::Skin skin, player::Player& player, DrawSo
     glGraphicButton3 = makeButton(*this, PictureId::help_passive, std::move(skin.help));
 
     Image1 = make<TImage>();
-    // Its own size follows the picture, so that a skin of the user's own shows whole.
     Image1->setBounds(placeOf(PictureId::instructions));
+    // Sized by its picture, so that a skin of the user's own shows whole.
     Image1->setAutoSize(true);
     Image1->setPicture(std::move(skin.instructions));
 

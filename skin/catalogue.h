@@ -3,8 +3,9 @@
 // form's ending), its stored form, its file in assets/ (and drawn at 2x in assets/2x/ under the
 // same name), and the place in the window of the control that shows it. The reader gives the
 // program's own pictures their identity, the hosts find each picture's art for a scale by it,
-// and the tests check the generator's files, the embedded set and the window's layout against
-// this one table. A pushed glyph is its passive one's file.
+// the window places each control where its picture's row says, and the tests check the
+// generator's files and the embedded set against this one table. A pushed glyph is its passive
+// one's file; the three rows of a button give it one place.
 
 #include <cstdint>
 #include <optional>
@@ -87,5 +88,20 @@ constexpr PictureId idNamed(std::string_view name) {
     }
     return PictureId::none;
 }
+
+// The three pictures of a button stand in one place: the window reads it from the passive row.
+constexpr bool samePlace(PictureId a, PictureId b) {
+    const PictureEntry* x = entryOf(a);
+    const PictureEntry* y = entryOf(b);
+    return x->left == y->left && x->top == y->top && x->width == y->width && x->height == y->height;
+}
+static_assert(samePlace(PictureId::start_active, PictureId::start_passive) &&
+              samePlace(PictureId::start_pushed, PictureId::start_passive) &&
+              samePlace(PictureId::stop_active, PictureId::stop_passive) &&
+              samePlace(PictureId::stop_pushed, PictureId::stop_passive) &&
+              samePlace(PictureId::close_active, PictureId::close_passive) &&
+              samePlace(PictureId::close_pushed, PictureId::close_passive) &&
+              samePlace(PictureId::help_active, PictureId::help_passive) &&
+              samePlace(PictureId::help_pushed, PictureId::help_passive));
 
 }  // namespace seatrush::skin

@@ -34,9 +34,22 @@ FontSpec countdownFont() {
 
 namespace {
 
-TglGraphicButton* makeButton(TForm& form, Rect bounds, skin::ButtonPictures pictures) {
+using skin::PictureId;
+
+// A control's place in the window: the catalogue's row of the picture it shows.
+constexpr Rect placeOf(PictureId id) {
+    const skin::PictureEntry& e = *skin::entryOf(id);
+    return {e.left, e.top, e.width, e.height};
+}
+
+// The background covers the whole client area, as the window's size is its own.
+static_assert(placeOf(PictureId::background) ==
+              Rect{0, 0, kForm1Bounds.width, kForm1Bounds.height});
+
+// A button takes the place of its passive picture's row; its other states share it.
+TglGraphicButton* makeButton(TForm& form, PictureId passive, skin::ButtonPictures pictures) {
     auto* button = form.make<TglGraphicButton>();
-    button->setBounds(bounds);
+    button->setBounds(placeOf(passive));
     button->setGlyphPassive(std::move(pictures.passive));
     button->setGlyphActive(std::move(pictures.active));
     button->setGlyphPushed(std::move(pictures.pushed));
@@ -60,23 +73,24 @@ TForm1::TForm1(WindowHost& host, skin::Skin skin, player::Player& player, DrawSo
 
     // Created in this order, each above the ones before it.
     WndActImage1 = make<TWndActImage>();
-    WndActImage1->setBounds(clientRect());  // aligned to the whole client area
+    WndActImage1->setBounds(placeOf(PictureId::background));
     WndActImage1->setPicture(std::move(skin.background));
 
-    btn_start = makeButton(*this, {37, 51, 197, 92}, std::move(skin.start));
-    btn_close = makeButton(*this, {504, 269, 42, 37}, std::move(skin.close));
+    btn_start = makeButton(*this, PictureId::start_passive, std::move(skin.start));
+    btn_close = makeButton(*this, PictureId::close_passive, std::move(skin.close));
 
     timer_ = std::make_unique<TTimer>(host);
     Timer1 = timer_.get();
 
-    glGraphicButton3 = makeButton(*this, {0, 252, 64, 56}, std::move(skin.help));
+    glGraphicButton3 = makeButton(*this, PictureId::help_passive, std::move(skin.help));
 
     Image1 = make<TImage>();
-    Image1->setBounds({79, 175, 0, 0});
+    Image1->setBounds(placeOf(PictureId::instructions));
+    // Sized by its picture, so that a skin of the user's own shows whole.
     Image1->setAutoSize(true);
     Image1->setPicture(std::move(skin.instructions));
 
-    btn_stop = makeButton(*this, {37, 51, 197, 92}, std::move(skin.stop));
+    btn_stop = makeButton(*this, PictureId::stop_passive, std::move(skin.stop));
     btn_stop->setVisible(false);
 
     ss = make<TLabel>();

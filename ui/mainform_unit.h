@@ -89,15 +89,8 @@ class TForm1 final : public TForm {
     // The phone remote, where the host offers it; the key R turns it on and off.
     void attachRemote(RemoteHost& host, RemoteLink::AddressSource address = RemoteLink::lanAddress,
                       int port = remote::kDefaultPort);
+    // The remote the hosts turn on from the command line; null until attached.
     [[nodiscard]] RemoteLink* remoteLink() const { return link_.get(); }
-    // A phone's command, on the window's thread: what the key of that name does.
-    void remoteCommand(remote::Command command);
-
-    [[nodiscard]] const GameController& game() const { return game_; }
-    // Whether the window is the full-screen room view.
-    [[nodiscard]] bool roomView() const { return roomView_; }
-    // What the room view shows now.
-    [[nodiscard]] RoomState roomState() const;
 
     void paint(Canvas& canvas, const Rect& area) const override;
 
@@ -113,6 +106,10 @@ class TForm1 final : public TForm {
   private:
     friend class Form1Effects;
 
+    // A phone's command, on the window's thread: what the key of that name does.
+    void remoteCommand(remote::Command command);
+    // What the room view shows now.
+    [[nodiscard]] RoomState roomState() const;
     void menuChosen(const MenuItem& item);
     void loadTasks();
     void showWait(int secondsLeft);

@@ -267,12 +267,18 @@ int main(int argc, char** argv) {
     }
 
     // CPU of a running game with the phone streaming.
-    window.run([&] { form->remoteCommand(remote::Command::start); });
+    window.run([&] {
+        form->keyDown(ui::Key::space, false);  // Start, as the phone's
+        form->keyUp(ui::Key::space);
+    });
     c0 = cpuMs();
     std::this_thread::sleep_for(std::chrono::seconds(cpuSeconds));
     const double cpuOn = cpuMs() - c0;
     const std::string streamed = stream.readUntil("never", 10ms);
-    window.run([&] { form->remoteCommand(remote::Command::stop); });
+    window.run([&] {
+        form->keyDown(ui::Key::space, false);  // Stop
+        form->keyUp(ui::Key::space);
+    });
 
     const auto off0 = Clock::now();
     window.run([&] {

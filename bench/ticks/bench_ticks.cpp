@@ -1,9 +1,9 @@
 // The game window's one-second tick, as the program builds it (the application object, the
 // skin, the platform's player, TForm1 on the Qt surface), with one watcher added: it
-// prints when each tick of Timer1 has been handled, with the game's phase. Start the game by
-// clicking Start (xdotool); after COUNT ticks in a game it ends.
+// prints when each tick of Timer1 has been handled, and whether a game runs (Stop shown). Start
+// the game by clicking Start (xdotool); after COUNT ticks in a game it ends.
 //   bench_ticks COUNT
-// Output: "tick <ms since start> phase=<0|1|2>" per tick.
+// Output: "tick <ms since start> game=<0|1>" per tick.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
-        const seatrush::Phase phase = form.game().phase();
-        std::printf("tick %.3f phase=%d\n", ms, static_cast<int>(phase));
+        const bool game = form.btn_stop->Visible();
+        std::printf("tick %.3f game=%d\n", ms, game ? 1 : 0);
         std::fflush(stdout);
-        if (phase != seatrush::Phase::idle && ++inGame >= count) {
+        if (game && ++inGame >= count) {
             QCoreApplication::quit();
         }
     };

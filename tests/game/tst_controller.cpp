@@ -14,6 +14,27 @@
 using seatrush::GameController;
 using seatrush::Phase;
 
+Q_DECLARE_METATYPE(seatrush::Phase)
+
+namespace seatrush {
+
+// A phase by its name in a failed comparison.
+char* toString(Phase phase) {
+    switch (phase) {
+        case Phase::idle:
+            return qstrdup("idle");
+        case Phase::playing:
+            return qstrdup("playing");
+        case Phase::paused:
+            return qstrdup("paused");
+        case Phase::waiting:
+            return qstrdup("waiting");
+    }
+    return qstrdup(QByteArray::number(static_cast<int>(phase)).constData());
+}
+
+}  // namespace seatrush
+
 namespace {
 
 // One shared log for effects and draws, so that the position of every draw is checked too.
@@ -274,7 +295,7 @@ void TestController::transitions_data() {
     QTest::addColumn<QList<int>>("draws");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("effects");
-    QTest::addColumn<int>("phase");
+    QTest::addColumn<Phase>("phase");
     QTest::addColumn<int>("ticksLeft");
 
     const QStringList none;
@@ -284,72 +305,81 @@ void TestController::transitions_data() {
     const QString paused10 = "start tick*15";
     const QString paused1 = "start tick*15 tick*9";
 
-    QTest::newRow("idle start") << "" << QList<int>{5} << "start" << startEffects(5) << 1 << 15;
-    QTest::newRow("idle start after a stop")
-        << "start tick*3 stop" << QList<int>{5, 14} << "start" << startEffects(14) << 1 << 24;
-    QTest::newRow("idle stop") << "" << QList<int>{} << "stop" << none << 0 << 0;
+    QTest::newRow("idle start") << "" << QList<int>{5} << "start" << startEffects(5)
+                                << Phase::playing << 15;
+    QTest::newRow("idle start after a stop") << "start tick*3 stop" << QList<int>{5, 14} << "start"
+                                             << startEffects(14) << Phase::playing << 24;
+    QTest::newRow("idle stop") << "" << QList<int>{} << "stop" << none << Phase::idle << 0;
     QTest::newRow("idle stop after a stop")
-        << "start tick*3 stop" << QList<int>{5} << "stop" << none << 0 << 12;
-    QTest::newRow("idle tick") << "" << QList<int>{} << "tick" << none << 0 << 0;
+        << "start tick*3 stop" << QList<int>{5} << "stop" << none << Phase::idle << 12;
+    QTest::newRow("idle tick") << "" << QList<int>{} << "tick" << none << Phase::idle << 0;
     QTest::newRow("idle tick after a stop")
-        << "start tick*3 stop" << QList<int>{5} << "tick" << none << 0 << 12;
+        << "start tick*3 stop" << QList<int>{5} << "tick" << none << Phase::idle << 12;
 
-    QTest::newRow("playing start") << playing15 << QList<int>{5} << "start" << none << 1 << 15;
-    QTest::newRow("playing stop") << "start tick*4" << QList<int>{5} << "stop" << kStopEffects << 0
-                                  << 11;
+    QTest::newRow("playing start")
+        << playing15 << QList<int>{5} << "start" << none << Phase::playing << 15;
+    QTest::newRow("playing stop") << "start tick*4" << QList<int>{5} << "stop" << kStopEffects
+                                  << Phase::idle << 11;
     QTest::newRow("playing tick, ticks_left above 1")
-        << playing15 << QList<int>{5} << "tick" << QStringList{"hide countdown", "repaint"} << 1
-        << 14;
+        << playing15 << QList<int>{5} << "tick" << QStringList{"hide countdown", "repaint"}
+        << Phase::playing << 14;
     QTest::newRow("playing tick, ticks_left 2")
         << "start tick*13" << QList<int>{5} << "tick" << QStringList{"hide countdown", "repaint"}
-        << 1 << 1;
+        << Phase::playing << 1;
     QTest::newRow("playing tick, ticks_left 1")
-        << playing1 << QList<int>{5} << "tick" << QStringList{"hide countdown", "send pause"} << 2
-        << 10;
+        << playing1 << QList<int>{5} << "tick" << QStringList{"hide countdown", "send pause"}
+        << Phase::paused << 10;
 
-    QTest::newRow("paused start") << paused10 << QList<int>{5} << "start" << none << 2 << 10;
-    QTest::newRow("paused stop") << paused10 << QList<int>{5} << "stop" << kStopEffects << 0 << 10;
+    QTest::newRow("paused start") << paused10 << QList<int>{5} << "start" << none << Phase::paused
+                                  << 10;
+    QTest::newRow("paused stop") << paused10 << QList<int>{5} << "stop" << kStopEffects
+                                 << Phase::idle << 10;
     QTest::newRow("paused stop, countdown shown")
-        << "start tick*15 tick*4" << QList<int>{5} << "stop" << kStopEffects << 0 << 6;
+        << "start tick*15 tick*4" << QList<int>{5} << "stop" << kStopEffects << Phase::idle << 6;
     QTest::newRow("paused tick, ticks_left above 1")
         << paused10 << QList<int>{5} << "tick"
-        << QStringList{"show countdown", "countdown 9", "repaint"} << 2 << 9;
+        << QStringList{"show countdown", "countdown 9", "repaint"} << Phase::paused << 9;
     QTest::newRow("paused tick, ticks_left 2")
         << "start tick*15 tick*8" << QList<int>{5} << "tick"
-        << QStringList{"show countdown", "countdown 1", "repaint"} << 2 << 1;
+        << QStringList{"show countdown", "countdown 1", "repaint"} << Phase::paused << 1;
     QTest::newRow("paused tick, ticks_left 1")
-        << paused1 << QList<int>{5, 9} << "tick" << QStringList{"send pause", "draw 9"} << 1 << 19;
+        << paused1 << QList<int>{5, 9} << "tick" << QStringList{"send pause", "draw 9"}
+        << Phase::playing << 19;
     QTest::newRow("playing tick after the resume")
         << "start tick*15 tick*10" << QList<int>{5, 9} << "tick"
-        << QStringList{"hide countdown", "repaint"} << 1 << 18;
+        << QStringList{"hide countdown", "repaint"} << Phase::playing << 18;
 
     // The hold: only in a pause, and only once; while held, only continue and stop act.
     const QString held7 = "start tick*15 tick*3 hold";
-    QTest::newRow("idle hold") << "" << QList<int>{} << "hold" << none << 0 << 0;
-    QTest::newRow("idle continue") << "" << QList<int>{} << "go" << none << 0 << 0;
-    QTest::newRow("playing hold") << "start tick*2" << QList<int>{5} << "hold" << none << 1 << 13;
+    QTest::newRow("idle hold") << "" << QList<int>{} << "hold" << none << Phase::idle << 0;
+    QTest::newRow("idle continue") << "" << QList<int>{} << "go" << none << Phase::idle << 0;
+    QTest::newRow("playing hold") << "start tick*2" << QList<int>{5} << "hold" << none
+                                  << Phase::playing << 13;
     QTest::newRow("playing hold, the 1 still shown after the resume")
-        << "start tick*15 tick*10" << QList<int>{5, 9} << "hold" << none << 1 << 19;
-    QTest::newRow("playing continue") << "start tick*2" << QList<int>{5} << "go" << none << 1 << 13;
+        << "start tick*15 tick*10" << QList<int>{5, 9} << "hold" << none << Phase::playing << 19;
+    QTest::newRow("playing continue")
+        << "start tick*2" << QList<int>{5} << "go" << none << Phase::playing << 13;
     QTest::newRow("paused hold, on the tick that paused")
-        << paused10 << QList<int>{5} << "hold" << kHoldEffects << 2 << 10;
+        << paused10 << QList<int>{5} << "hold" << kHoldEffects << Phase::paused << 10;
     QTest::newRow("paused hold, 7 shown")
-        << "start tick*15 tick*3" << QList<int>{5} << "hold" << kHoldEffects << 2 << 7;
+        << "start tick*15 tick*3" << QList<int>{5} << "hold" << kHoldEffects << Phase::paused << 7;
     QTest::newRow("paused hold, 1 shown")
-        << paused1 << QList<int>{5} << "hold" << kHoldEffects << 2 << 1;
-    QTest::newRow("paused continue") << paused10 << QList<int>{5} << "go" << none << 2 << 10;
-    QTest::newRow("held tick") << held7 << QList<int>{5} << "tick" << none << 2 << 7;
-    QTest::newRow("held hold") << held7 << QList<int>{5} << "hold" << none << 2 << 7;
-    QTest::newRow("held start") << held7 << QList<int>{5} << "start" << none << 2 << 7;
-    QTest::newRow("held continue") << held7 << QList<int>{5} << "go" << kContinueEffects << 2 << 7;
+        << paused1 << QList<int>{5} << "hold" << kHoldEffects << Phase::paused << 1;
+    QTest::newRow("paused continue")
+        << paused10 << QList<int>{5} << "go" << none << Phase::paused << 10;
+    QTest::newRow("held tick") << held7 << QList<int>{5} << "tick" << none << Phase::paused << 7;
+    QTest::newRow("held hold") << held7 << QList<int>{5} << "hold" << none << Phase::paused << 7;
+    QTest::newRow("held start") << held7 << QList<int>{5} << "start" << none << Phase::paused << 7;
+    QTest::newRow("held continue")
+        << held7 << QList<int>{5} << "go" << kContinueEffects << Phase::paused << 7;
     QTest::newRow("held stop") << held7 << QList<int>{5} << "stop"
                                << QStringList{"timer off", "hide pressed stop", "show start",
                                               "send stop", "hide held",         "hide countdown",
                                               "repaint"}
-                               << 0 << 7;
+                               << Phase::idle << 7;
     QTest::newRow("held 1, continue, tick resumes")
         << paused1 + " hold go" << QList<int>{5, 9} << "tick" << QStringList{"send pause", "draw 9"}
-        << 1 << 19;
+        << Phase::playing << 19;
 }
 
 void TestController::transitions() {
@@ -357,7 +387,7 @@ void TestController::transitions() {
     QFETCH(QList<int>, draws);
     QFETCH(QString, input);
     QFETCH(QStringList, effects);
-    QFETCH(int, phase);
+    QFETCH(Phase, phase);
     QFETCH(int, ticksLeft);
 
     Game g;
@@ -370,7 +400,7 @@ void TestController::transitions() {
     g.run(input);
 
     QCOMPARE(g.log.take(), effects);
-    QCOMPARE(static_cast<int>(g.game.phase()), phase);
+    QCOMPARE(g.game.phase(), phase);
     QCOMPARE(g.game.ticksLeft(), ticksLeft);
     QVERIFY(g.invariantsHold());
     QVERIFY2(g.draws.script.empty(), "a scripted draw was not taken");

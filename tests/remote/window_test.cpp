@@ -230,7 +230,7 @@ TEST(RemoteWindow, PanelClosesAfterTwoMinutesAndNeverShowsOnTheRoomView) {
     ASSERT_NE(small.lastPicture(), nullptr);
     const skin::Picture code = *small.lastPicture();
     w.key(Key::f11);
-    ASSERT_TRUE(w.form->roomView());
+    ASSERT_EQ(w.host.calls("fullScreen"), (std::vector<std::string>{"fullScreen on"}));
     const RecordingCanvas room = w.painted();
     EXPECT_FALSE(Window::wrote(room, "Scan"));
     EXPECT_FALSE(Window::wrote(room, "http://"));
@@ -267,16 +267,16 @@ TEST(RemoteWindow, PhoneRunsTheGameThroughTheKeysHandlers) {
 
     EXPECT_NE(w.command(session, "start").find("\"phase\":\"playing\""), std::string::npos);
     EXPECT_EQ(w.player.commands, keys.player.commands);
-    EXPECT_EQ(w.form->game().phase(), Phase::playing);
+    EXPECT_TRUE(w.form->btn_stop->Visible());
 
     // Hold while the music plays does nothing, as the key.
     EXPECT_NE(w.command(session, "hold").find("\"held\":false"), std::string::npos);
 
     // The tick that pauses the music publishes too, though it repaints nothing.
-    for (int i = 0; i < 30 && w.form->game().phase() != Phase::paused; ++i) {
+    for (int i = 0; i < 30 && w.player.commands.back() != Command::pause; ++i) {
         w.form->timerTick();
     }
-    ASSERT_EQ(w.form->game().phase(), Phase::paused);
+    ASSERT_EQ(w.player.commands.back(), Command::pause);
     const std::string s = w.state(session);
     EXPECT_NE(s.find("\"phase\":\"paused\",\"held\":false,\"digit\":0"), std::string::npos) << s;
     // The first figure shows on the next tick, in the window as on the phone.
@@ -285,16 +285,16 @@ TEST(RemoteWindow, PhoneRunsTheGameThroughTheKeysHandlers) {
 
     // Two phones pressing Hold at once: held, not toggled back.
     w.command(session, "hold");
-    w.command(session, "hold");
-    EXPECT_TRUE(w.form->game().held());
+    EXPECT_NE(w.command(session, "hold").find("\"held\":true"), std::string::npos);
+    EXPECT_TRUE(Window::wrote(w.painted(), "on hold"));
     w.command(session, "go");
-    w.command(session, "go");
-    EXPECT_FALSE(w.form->game().held());
-    EXPECT_EQ(w.form->game().phase(), Phase::paused);
+    EXPECT_NE(w.command(session, "go").find("\"phase\":\"paused\",\"held\":false"),
+              std::string::npos);
+    EXPECT_FALSE(Window::wrote(w.painted(), "on hold"));
 
     const auto before = w.player.commands.size();
     EXPECT_NE(w.command(session, "stop").find("\"phase\":\"idle\""), std::string::npos);
-    EXPECT_EQ(w.form->game().phase(), Phase::idle);
+    EXPECT_TRUE(w.form->btn_start->Visible());
     EXPECT_GT(w.player.commands.size(), before);
     // Stop with no game does nothing.
     const auto stopped = w.player.commands.size();

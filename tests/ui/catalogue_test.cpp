@@ -1,8 +1,8 @@
 // The one table of the skin's pictures against what is built from it: every picture the
-// program carries, at 1x and 2x, is the catalogue's; each control of the window shows the
-// catalogue's pictures at the catalogue's place; the program's pictures keep their identity
-// into the window, and a skin of the user's own (the same pixels read from a folder) has none,
-// so that it is drawn from its own pixels alone.
+// program carries, at 1x and 2x, is the catalogue's; each control of the window holds the
+// pictures of its own rows, each state its own, with their identity, and a skin of the user's
+// own (the same pixels read from a folder) has none, so that it is drawn from its own pixels
+// alone.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -44,7 +44,7 @@ TEST(Catalogue, EveryPictureIsCarriedAt1xAnd2xUnderItsNameAndIdentity) {
     EXPECT_EQ(skin::idNamed("start"), PictureId::none);
 }
 
-TEST(Catalogue, EachControlShowsItsPicturesAtTheCataloguesPlace) {
+TEST(Catalogue, EachControlHoldsThePicturesOfItsOwnRows) {
     RecordingHost host;
     RecordingPlayer player{host};
     TForm1 form(host, skin::loadSkin(), player);
@@ -75,6 +75,7 @@ TEST(Catalogue, EachControlShowsItsPicturesAtTheCataloguesPlace) {
                                                              : form.glGraphicButton3;
             shown = {b, button(b, e.id)};
         }
+        // Placed by the row of the pictures it shows, not another control's.
         EXPECT_EQ(shown.control->boundsRect(), (Rect{e.left, e.top, e.width, e.height}));
         EXPECT_EQ(shown.picture->id, e.id) << "the window lost the picture's identity";
     }

@@ -11,6 +11,7 @@
 
 #include "mainform_unit.h"
 #include "recording.h"
+#include "seen.h"
 
 namespace seatrush::ui::test {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, TheWindowAtStart) {
     EXPECT_EQ(f.HTMLabel1->linkText(), "seatrush.example");
     EXPECT_EQ(f.WndActImage1->ClickTarget(), atCaption);
     EXPECT_FALSE(f.WndActImage1->ShowWndContent());
-    EXPECT_EQ(f.game().phase(), Phase::idle);
+    EXPECT_EQ(seen(f, player.commands), Seen::noGame);
     EXPECT_EQ(draws.seeds, 1);
     EXPECT_TRUE(player.commands.empty());
     EXPECT_EQ(host.calls("game"), Events{});
@@ -197,7 +198,7 @@ TEST_F(MainWindowTest, StartAndStop) {
     EXPECT_EQ(atEachWholePaint, Events{"Stop"});
     EXPECT_FALSE(form->btn_start->Visible());
     EXPECT_TRUE(form->btn_stop->Visible());
-    EXPECT_EQ(form->game().phase(), Phase::playing);
+    EXPECT_EQ(seen(*form, player.commands), Seen::music);
     EXPECT_TRUE(form->Timer1->Enabled());
 
     // Stop lands where Start was.
@@ -215,7 +216,7 @@ TEST_F(MainWindowTest, StartAndStop) {
     EXPECT_EQ(atEachWholePaint, Events{"Start"});
     EXPECT_TRUE(form->btn_start->Visible());
     EXPECT_FALSE(form->btn_stop->Visible());
-    EXPECT_EQ(form->game().phase(), Phase::idle);
+    EXPECT_EQ(seen(*form, player.commands), Seen::noGame);
 
     m = mark();
     click(kStart);
@@ -230,7 +231,7 @@ TEST_F(MainWindowTest, ADoubleClickOnStartStartsOnce) {
     doubleClick(kStart);
     EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play}));
     EXPECT_EQ(host.calls("game"), Events{"gameBegins"});
-    EXPECT_EQ(form->game().phase(), Phase::playing);
+    EXPECT_EQ(seen(*form, player.commands), Seen::music);
     EXPECT_TRUE(form->btn_stop->Visible());
     EXPECT_FALSE(form->btn_start->Visible());
     // Hidden by its own click, Start went back to rest.
@@ -238,7 +239,7 @@ TEST_F(MainWindowTest, ADoubleClickOnStartStartsOnce) {
     // A plain click on Stop still stops.
     click(kStart);
     EXPECT_EQ(player.commands, (Commands{Command::stop, Command::play, Command::stop}));
-    EXPECT_EQ(form->game().phase(), Phase::idle);
+    EXPECT_EQ(seen(*form, player.commands), Seen::noGame);
 }
 
 TEST_F(MainWindowTest, TheHelpButtonTogglesTheInstructions) {
@@ -397,7 +398,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheProgramWithoutAWord) {
         for (int t = 0; t < 10; ++t) {
             f.timerTick();  // into the pause
         }
-        ASSERT_EQ(f.game().phase(), Phase::paused);
+        ASSERT_EQ(seen(f, ch.commands), Seen::stopped);
         const std::size_t sent = ch.commands.size();
         if (viaButton) {
             f.mouseMove(0, kClose);

@@ -15,6 +15,7 @@
 #include "mainform_unit.h"
 #include "recording.h"
 #include "roomview.h"
+#include "seen.h"
 
 namespace seatrush::ui::test {
 namespace {
@@ -68,6 +69,22 @@ struct Window {
             form->timerTick();
             host.flush();
         }
+    }
+    [[nodiscard]] Seen game() const { return seen(*form, player.commands); }
+    // Whether the window last asked the system for the full screen of the room view.
+    [[nodiscard]] bool roomShown() const {
+        const Events asked = host.calls("fullScreen");
+        return !asked.empty() && asked.back() == "fullScreen on";
+    }
+    // The next n ticks as the room follows them: the countdown label, and the words so far.
+    Events future(int n) {
+        Events out;
+        for (int i = 0; i < n; ++i) {
+            ticks(1);
+            out.push_back((form->ss->Visible() ? form->ss->Caption() : "-") + " after " +
+                          std::to_string(player.commands.size()) + " words");
+        }
+        return out;
     }
     // The game's own requests since a mark: commands, whole repaints and the timer.
     Events gameSince(std::size_t mark) const {
@@ -145,10 +162,8 @@ TEST(PartyKeys, EachKeyDoesWhatTheTableGivesInEachStageOfTheGame) {
             reach(keyed, stage);
             const std::size_t mark = keyed.host.log.size();
             const std::size_t sentBefore = keyed.player.commands.size();
-            const Phase phaseBefore = keyed.form->game().phase();
-            const std::int32_t leftBefore = keyed.form->game().ticksLeft();
+            const Seen before = keyed.game();
             keyed.key(row.key);
-            const GameController& game = keyed.form->game();
             const Commands sent(
                 keyed.player.commands.begin() + static_cast<std::ptrdiff_t>(sentBefore),
                 keyed.player.commands.end());
@@ -160,24 +175,30 @@ TEST(PartyKeys, EachKeyDoesWhatTheTableGivesInEachStageOfTheGame) {
                 const std::size_t clickMark = clicked.host.log.size();
                 clicked.click(kStartButton);  // Start and Stop share the place
                 EXPECT_EQ(keyed.gameSince(mark), clicked.gameSince(clickMark));
-                EXPECT_EQ(game.phase(), clicked.form->game().phase());
+                EXPECT_EQ(keyed.game(), clicked.game());
                 EXPECT_EQ(keyed.form->btn_start->Visible(), clicked.form->btn_start->Visible());
                 EXPECT_EQ(keyed.form->btn_stop->Visible(), clicked.form->btn_stop->Visible());
                 EXPECT_EQ(keyed.form->ss->Visible(), clicked.form->ss->Visible());
-                EXPECT_EQ(game.phase(), want == Does::start ? Phase::playing : Phase::idle);
-                EXPECT_FALSE(game.held());
+                EXPECT_EQ(keyed.game(), want == Does::start ? Seen::music : Seen::noGame);
                 continue;
             }
             EXPECT_EQ(sent, Commands{}) << "a hold sends nothing";
-            EXPECT_EQ(game.phase(), phaseBefore);
-            EXPECT_EQ(game.ticksLeft(), leftBefore);
-            const bool heldBefore = stage == Stage::held;
-            EXPECT_EQ(game.held(), want == Does::hold || (heldBefore && want == Does::nothing));
+            EXPECT_EQ(keyed.game(), want == Does::hold ? Seen::held
+                                    : want == Does::go ? Seen::countdown
+                                                       : before);
             if (want == Does::nothing) {
                 EXPECT_EQ(keyed.gameSince(mark), Events{});
             } else {
                 EXPECT_EQ(keyed.gameSince(mark).back(), kWhole) << "the sign shows at once";
             }
+            // From here the game goes on as if the key had not come (a hold let go at once):
+            // no tick of the stretch or the countdown gained or lost.
+            if (keyed.game() == Seen::held) {
+                keyed.key(Key::h);
+            }
+            Window twin;
+            reach(twin, stage == Stage::held ? Stage::countdown : stage);
+            EXPECT_EQ(keyed.future(25), twin.future(25));
         }
     }
 }
@@ -190,18 +211,18 @@ TEST(PartyKeys, RoomViewAndHelpKeysWorkInEveryStageAndLeaveTheGameAlone) {
             Window w;
             reach(w, stage);
             const std::size_t sent = w.player.commands.size();
-            const Phase phase = w.form->game().phase();
+            const Seen game = w.game();
             w.key(k);
-            EXPECT_TRUE(w.form->roomView());
+            EXPECT_TRUE(w.roomShown());
             w.key(k);
-            EXPECT_FALSE(w.form->roomView());
+            EXPECT_FALSE(w.roomShown());
             w.key(k);
             w.key(Key::escape);
-            EXPECT_FALSE(w.form->roomView());
+            EXPECT_FALSE(w.roomShown());
             EXPECT_EQ(w.host.calls("fullScreen"), (Events{"fullScreen on", "fullScreen off",
                                                           "fullScreen on", "fullScreen off"}));
             EXPECT_EQ(w.player.commands.size(), sent);
-            EXPECT_EQ(w.form->game().phase(), phase);
+            EXPECT_EQ(w.game(), game);
         }
         Window w;
         reach(w, stage);
@@ -222,30 +243,29 @@ TEST(PartyKeys, AHeldKeyCountsOnce) {
     const std::size_t sent = w.player.commands.size();
 
     w.form->keyDown(Key::pageDown, false);
-    EXPECT_TRUE(w.form->game().held());
+    EXPECT_EQ(w.game(), Seen::held);
     for (int i = 0; i < 20; ++i) {
         w.form->keyDown(Key::pageDown, true);  // the system's repeats
     }
     w.form->keyDown(Key::pageDown, false);  // a host that does not flag them
-    EXPECT_TRUE(w.form->game().held()) << "a repeat toggled the hold back";
+    EXPECT_EQ(w.game(), Seen::held) << "a repeat toggled the hold back";
     w.form->keyUp(Key::pageDown);
     w.form->keyDown(Key::pageDown, false);
-    EXPECT_FALSE(w.form->game().held()) << "a new press continues";
+    EXPECT_EQ(w.game(), Seen::countdown) << "a new press continues";
     w.form->keyUp(Key::pageDown);
 
     // The room view key likewise: held down, the view goes on and stays.
     w.form->keyDown(Key::f11, false);
     w.form->keyDown(Key::f11, true);
     w.form->keyDown(Key::f11, true);
-    EXPECT_TRUE(w.form->roomView());
     EXPECT_EQ(w.host.calls("fullScreen"), Events{"fullScreen on"});
 
     // Keys held while the focus went away are up as far as the window can know.
     w.form->keyDown(Key::space, false);
-    EXPECT_EQ(w.form->game().phase(), Phase::idle);
+    EXPECT_EQ(w.game(), Seen::noGame);
     w.form->focusLost();
     w.form->keyDown(Key::space, false);
-    EXPECT_EQ(w.form->game().phase(), Phase::playing);
+    EXPECT_EQ(w.game(), Seen::music);
     EXPECT_EQ(w.player.commands.size(), sent + 3);  // stop, then stop and play
 }
 
@@ -275,15 +295,15 @@ TEST(PartyHold, TheCountdownFreezesAndGoesOnFromTheDigitThatShowed) {
     }
     w.ticks(1);
     EXPECT_EQ(w.player.commands.back(), Command::pause);
-    EXPECT_EQ(w.form->game().phase(), Phase::playing);
+    EXPECT_EQ(w.game(), Seen::music);
 
     // A stop during a hold is a plain stop.
     w.ticks(10 + 2);
     w.key(Key::h);
-    ASSERT_TRUE(w.form->game().held());
+    ASSERT_EQ(w.game(), Seen::held);
     w.key(Key::pageUp);
     EXPECT_EQ(w.player.commands.back(), Command::stop);
-    EXPECT_EQ(w.form->game().phase(), Phase::idle);
+    EXPECT_EQ(w.game(), Seen::noGame);
     EXPECT_FALSE(w.form->ss->Visible());
 }
 
@@ -355,20 +375,34 @@ TEST(RoomLayout, TheArtCoversTheScreenCentred) {
     EXPECT_EQ(coverRect({0, 0}, {800, 600}), (Rect{0, 0, 800, 600}));
 }
 
+// The face a paint of the room view drew: the dark one, with "Stop!" or the digit, or the calm
+// one.
+RoomFace faceDrawn(const RecordingCanvas& canvas) {
+    const auto fills = canvas.of(Drawn::Kind::fill);
+    if (std::none_of(fills.begin(), fills.end(),
+                     [](const Drawn& d) { return d.colour == kSkinDark; })) {
+        return RoomFace::calm;
+    }
+    const auto texts = canvas.of(Drawn::Kind::text);
+    return std::any_of(texts.begin(), texts.end(), [](const Drawn& d) { return d.text == "Stop!"; })
+               ? RoomFace::stopped
+               : RoomFace::countdown;
+}
+
 // What one paint of the room view put on the screen.
-struct Seen {
+struct Look {
     RoomFace face;
     std::string bigText;  // the digit, or the word at the stop
     bool controls;        // any of the window's own pictures at their own size
     bool heldSign;
 };
 
-Seen look(Window& w) {
+Look look(Window& w) {
     w.host.canvas.drawn.clear();
     w.form->paint(w.host.canvas, w.form->clientRect());
     const auto& drawn = w.host.canvas.drawn;
-    Seen seen{};
-    seen.face = roomFace(w.form->roomState());
+    Look seen{};
+    seen.face = faceDrawn(w.host.canvas);
     seen.controls = !w.host.canvas.of(Drawn::Kind::picture).empty();
     int biggest = 0;
     for (const Drawn& d : drawn) {
@@ -408,7 +442,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     w.key(Key::f11);
     EXPECT_EQ(w.form->clientRect(), (Rect{0, 0, 1280, 800}));
 
-    Seen s = look(w);
+    Look s = look(w);
     EXPECT_EQ(s.face, RoomFace::calm);
     EXPECT_FALSE(s.controls);
     // The window's art, stretched over the whole screen, and the Start button's.
@@ -429,7 +463,8 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     // No mouse reaches the covered controls: not Start, not the background's move.
     w.click(kStartButton);
     w.click({300, 20});
-    EXPECT_EQ(w.form->game().phase(), Phase::idle);
+    EXPECT_TRUE(w.player.commands.empty());
+    EXPECT_EQ(w.game(), Seen::noGame);
     EXPECT_EQ(w.host.calls("handPress"), Events{});
 
     w.key(Key::pageDown);
@@ -467,7 +502,7 @@ TEST(RoomView, EachStageHasItsFaceAndTheControlsAreCoveredWhileItShows) {
     EXPECT_TRUE(s.controls);
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::scaled).empty());
     w.click(kStartButton);
-    EXPECT_EQ(w.form->game().phase(), Phase::idle) << "the mouse reaches Stop again";
+    EXPECT_EQ(w.game(), Seen::noGame) << "the mouse reaches Stop again";
 }
 
 // Only the pixels equal to the background under the button go; a button reaching past the
@@ -557,7 +592,11 @@ TEST(RoomView, ChangesOnTheVeryTickTheMusicPauses) {
         w.key(Key::space);
         w.ticks(9);
         std::vector<RoomFace> painted;
-        w.host.onPainted = [&](const Rect&) { painted.push_back(roomFace(w.form->roomState())); };
+        w.host.canvas.drawn.clear();
+        w.host.onPainted = [&](const Rect&) {
+            painted.push_back(faceDrawn(w.host.canvas));
+            w.host.canvas.drawn.clear();
+        };
         const std::size_t mark = w.host.log.size();
         w.form->timerTick();  // the tenth: the stretch runs out
         const Events asked = w.host.since(mark);
@@ -583,7 +622,6 @@ TEST(RoomView, WithoutKeysNothingOfItIsAskedFor) {
     w.ticks(40);
     w.click(kStartButton);
     EXPECT_EQ(w.host.calls("fullScreen"), Events{});
-    EXPECT_FALSE(w.form->roomView());
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::scaled).empty());
     EXPECT_TRUE(w.host.canvas.of(Drawn::Kind::fill).empty());
     EXPECT_EQ(w.player.commands,

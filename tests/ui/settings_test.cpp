@@ -14,6 +14,7 @@
 #include "mainform_unit.h"
 #include "menu.h"
 #include "recording.h"
+#include "seen.h"
 #include "textwrap.h"
 #include "windownotes.h"
 
@@ -67,6 +68,9 @@ struct Window {
             return found;
         };
     }
+    [[nodiscard]] Seen game() const { return seen(*form, player.commands); }
+    [[nodiscard]] std::vector<std::string> menu() { return checkedInMenu(*form, host); }
+    bool checks(const std::string& text) { return menuChecks(*form, host, text); }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
         for (const Drawn& d : host.canvas.of(Drawn::Kind::text)) {
@@ -145,24 +149,25 @@ TEST(WindowMenu, TheRightButtonAndTheKeysOpenItAndAChoiceTakesEffect) {
     w.rightClick({300, 20});  // the background: no move
     EXPECT_EQ(w.host.since(mark),
               (std::vector<std::string>{"menu 300,20", "invalidate " + str(kSettingsNote)}));
-    EXPECT_EQ(w.form->game().settings().countdownFrom, 5);
+    EXPECT_TRUE(w.checks("From 5"));
 
     // Closed without a choice: nothing changes.
     w.host.onMenu = nullptr;
-    const GameSettings before = w.form->game().settings();
+    const std::vector<std::string> before = w.menu();
     for (Key k : {Key::menu}) {
         const std::size_t m = w.host.log.size();
         w.form->keyDown(k, false);
         w.form->keyUp(k);
         EXPECT_EQ(w.host.since(m), (std::vector<std::string>{"menu 24,24"}));
     }
-    EXPECT_TRUE(w.form->game().settings() == before);
+    EXPECT_EQ(w.menu(), before);
     EXPECT_TRUE(w.player.commands.empty());
 
     // The room view and the exit from the menu.
     w.choose("&Room view");
     w.rightClick({10, 10});
-    EXPECT_TRUE(w.form->roomView());
+    EXPECT_EQ(w.host.calls("fullScreen"), (std::vector<std::string>{"fullScreen on"}));
+    EXPECT_TRUE(w.checks("&Room view"));
     w.choose("E&xit");
     w.rightClick({10, 10});
     EXPECT_EQ(w.host.calls("endProgram"), (std::vector<std::string>{"endProgram 0"}));
@@ -183,7 +188,7 @@ TEST(WindowMenu, ARightPressDuringALeftPressOpensNothing) {
     w.rightClick({127, 96});
     w.form->mouseUp(MouseButton::left, 0, {127, 96});
     EXPECT_TRUE(w.host.calls("menu").empty());
-    EXPECT_EQ(w.form->game().phase(), Phase::playing);
+    EXPECT_EQ(w.game(), Seen::music);
 }
 
 TEST(WindowTasks, ATaskAtEachStopAndTheGamesDrawsAsWithout) {
@@ -198,15 +203,15 @@ TEST(WindowTasks, ATaskAtEachStopAndTheGamesDrawsAsWithout) {
         w->form->btn_startClick(w->form->btn_start);
         for (int cycle = 0; cycle < 6; ++cycle) {
             w->ticks(10);  // the stretch of 10: paused on its last tick
-            ASSERT_EQ(w->form->game().phase(), Phase::paused);
+            ASSERT_EQ(w->game(), Seen::stopped);
             if (w == &with) {
-                shown.push_back(w->form->roomState().task);
+                shown.push_back(taskDrawn(*w->form));
             } else {
-                EXPECT_EQ(w->form->roomState().task, "");
+                EXPECT_EQ(taskDrawn(*w->form), "");
             }
             w->ticks(10);  // the pause: the task goes with it
-            ASSERT_EQ(w->form->game().phase(), Phase::playing);
-            EXPECT_EQ(w->form->roomState().task, "");
+            ASSERT_EQ(w->game(), Seen::music);
+            EXPECT_EQ(taskDrawn(*w->form), "");
         }
     }
     EXPECT_EQ(with.draws.counts, without.draws.counts);
@@ -227,16 +232,16 @@ TEST(WindowTasks, LoadTasksKeepsTheListInUseWhenTheFileIsBad) {
     w.rightClick({10, 10});
     EXPECT_EQ(w.host.calls("showError"),
               (std::vector<std::string>{"showError " + bad + ", line 2: not UTF-8 text."}));
-    EXPECT_FALSE(w.form->game().settings().tasks);
+    EXPECT_FALSE(w.checks("A &task at each stop"));
 
     const std::string good = testing::TempDir() + "seatrush-good-tasks.txt";
     std::ofstream(good, std::ios::binary) << "# ours\nJump\n";
     w.host.fileToChoose = good;
     w.rightClick({10, 10});
-    EXPECT_TRUE(w.form->game().settings().tasks);
+    EXPECT_TRUE(w.checks("A &task at each stop"));
     w.form->btn_startClick(w.form->btn_start);
     w.ticks(10);
-    EXPECT_EQ(w.form->roomState().task, "Jump");
+    EXPECT_EQ(taskDrawn(*w.form), "Jump");
     std::remove(bad.c_str());
     std::remove(good.c_str());
 }
@@ -254,7 +259,7 @@ TEST(WindowNotes, TheWaitAndTheSettingsShowQuietlyAndOnlyWhenSet) {
     s.countdownFrom = 5;
     w.form->applySettings(s);
     w.form->btn_startClick(w.form->btn_start);
-    EXPECT_EQ(w.form->game().phase(), Phase::waiting);
+    EXPECT_EQ(w.game(), Seen::waiting);
     w.host.canvas.drawn.clear();
     w.host.repaintNow(w.form->clientRect());
     const std::vector<std::string> texts = w.texts();
@@ -262,7 +267,7 @@ TEST(WindowNotes, TheWaitAndTheSettingsShowQuietlyAndOnlyWhenSet) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "countdown from 5, first music after 3 s"),
               texts.end());
     w.ticks(3);
-    EXPECT_EQ(w.form->game().phase(), Phase::playing);
+    EXPECT_EQ(w.game(), Seen::music);
     EXPECT_EQ(w.player.commands, (Commands{Command::stop, Command::play}));
 }
 

@@ -4,10 +4,12 @@
 // clicks what lies under it.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -92,6 +94,40 @@ void key(QMenu* menu, Qt::Key k) {
     }
 }
 
+// The settings as the host sees them: the texts of the menu's checked items, its submenus'
+// too, the menu opened with the Menu key and closed with Escape. Empty when no menu opened.
+QStringList checkedInMenu(Program& p) {
+    QStringList checked;
+    MenuScript script({[&](QMenu* menu) {
+        const std::function<void(const QMenu*)> collect = [&](const QMenu* m) {
+            for (const QAction* a : m->actions()) {
+                if (a->isCheckable() && a->isChecked()) {
+                    checked << a->text();
+                }
+                if (a->menu() != nullptr) {
+                    collect(a->menu());
+                }
+            }
+        };
+        if (menu != nullptr) {
+            collect(menu);
+        }
+        key(menu, Qt::Key_Escape);
+    }});
+    QTest::keyClick(p.win(), Qt::Key_Menu);
+    if (!QTest::qWaitFor([&] { return script.stepsTaken == 1; }) ||
+        !QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; })) {
+        return {};
+    }
+    return checked;
+}
+
+// Whether the game has sent a pause since the start: the stretch under way ran out.
+bool pauseSent(const Program& p) {
+    return std::find(p.player.commands.begin(), p.player.commands.end(), player::Command::pause) !=
+           p.player.commands.end();
+}
+
 }  // namespace
 
 class TestMenu : public QObject {
@@ -114,7 +150,8 @@ class TestMenu : public QObject {
             Program p(skin_);
             QVERIFY(p.show());
             const QPoint place = p.surface.pos();
-            const GameSettings before = p.form.game().settings();
+            const QStringList before = checkedInMenu(p);
+            QVERIFY(!before.isEmpty());
             bool opened = false;
             MenuScript script({[&](QMenu* menu) {
                 opened =
@@ -125,12 +162,12 @@ class TestMenu : public QObject {
             QTRY_COMPARE(script.stepsTaken, 1);
             QVERIFY(opened);
             QVERIFY(QApplication::activePopupWidget() == nullptr);
-            QVERIFY(p.form.game().settings() == before);
-            QCOMPARE(p.form.game().phase(), Phase::idle);
+            QCOMPARE(checkedInMenu(p), before);
+            QVERIFY(p.form.btn_start->Visible());
             QVERIFY(p.player.commands.empty());
             QVERIFY(!p.surface.movingByHand());
             QCOMPARE(p.surface.pos(), place);
-            QVERIFY(!p.form.roomView());
+            QVERIFY(!p.surface.isFullScreen());
             QVERIFY(script.titles.contains("&Countdown"));
             QVERIFY(script.titles.contains("E&xit"));
         }
@@ -153,10 +190,9 @@ class TestMenu : public QObject {
         QTest::keyClick(p.win(), Qt::Key_F10, Qt::ShiftModifier);
         QTRY_COMPARE(script.stepsTaken, 2);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-        QCOMPARE(p.form.game().settings().countdownFrom, 3);
-        GameSettings want;
-        want.countdownFrom = 3;
-        QVERIFY(p.form.game().settings() == want);
+        // From 3 instead of the usual, and nothing else changed.
+        QCOMPARE(checkedInMenu(p),
+                 QStringList({"10 to 24 s (as usual)", "From 3", "At once (as usual)"}));
     }
 
     // The Menu key, then T: a task at each stop; opened again, the item shows checked.
@@ -167,7 +203,6 @@ class TestMenu : public QObject {
         QTest::keyClick(p.win(), Qt::Key_Menu);
         QTRY_COMPARE(script.stepsTaken, 1);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-        QVERIFY(p.form.game().settings().tasks);
 
         bool checked = false;
         MenuScript again({[&](QMenu* menu) {
@@ -181,16 +216,18 @@ class TestMenu : public QObject {
         QTest::keyClick(p.win(), Qt::Key_Menu);
         QTRY_COMPARE(again.stepsTaken, 1);
         QVERIFY(checked);
-        QVERIFY(p.form.game().settings().tasks);
+        QVERIFY(checkedInMenu(p).contains("A &task at each stop"));
     }
 
     // The menu's model holds during a game: a change from it leaves the stretch under way.
     void aChoiceDuringAGameWaitsForTheNextStretch() {
         Program p(skin_);
         QVERIFY(p.show());
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         QTest::mouseClick(p.win(), Qt::LeftButton, {}, kStart);
-        QCOMPARE(p.form.game().phase(), Phase::playing);
-        const int left = p.form.game().ticksLeft();
+        QCOMPARE(p.player.commands,
+                 (std::vector<player::Command>{player::Command::stop, player::Command::play}));
         MenuScript script({[](QMenu* menu) { key(menu, Qt::Key_M); },
                            [](QMenu* submenu) {
                                QVERIFY(submenu != nullptr);
@@ -200,11 +237,32 @@ class TestMenu : public QObject {
         QTest::keyClick(p.win(), Qt::Key_Menu);
         QTRY_COMPARE(script.stepsTaken, 2);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-        QCOMPARE(p.form.game().settings().musicShortest, 3);
-        QCOMPARE(p.form.game().settings().musicLongest, 5);
-        QCOMPARE(p.form.game().phase(), Phase::playing);
-        QVERIFY(p.form.game().ticksLeft() <= left);
-        QVERIFY(p.form.game().ticksLeft() >= left - 1);  // a tick may have come meanwhile
+        QVERIFY(checkedInMenu(p).contains("3 to 5 s"));
+        QVERIFY(!pauseSent(p));
+        // The stretch under way keeps its 10 ticks: the timer's own came at most once a second
+        // meanwhile, the rest are given here, without the event loop, until the pause.
+        const int timersTicks = int(sinceStart.elapsed() / 1000) + 1;
+        QVERIFY2(timersTicks < 7, "the menu took too long to tell the stretches apart");
+        int given = 0;
+        while (!pauseSent(p) && given < 10) {
+            p.form.timerTick();
+            ++given;
+        }
+        QVERIFY(pauseSent(p));
+        QVERIFY2(given + timersTicks >= 10, "the stretch under way was cut to the new length");
+        // Then the countdown of 10 ticks and the resume; the next stretch has the new length.
+        for (int i = 0; i < 10; ++i) {
+            p.form.timerTick();
+        }
+        const auto pauses = [&] {
+            return std::count(p.player.commands.begin(), p.player.commands.end(),
+                              player::Command::pause);
+        };
+        QCOMPARE(pauses(), 2);
+        for (int i = 0; i < 3; ++i) {
+            p.form.timerTick();
+        }
+        QCOMPARE(pauses(), 3);
     }
 };
 

@@ -529,7 +529,7 @@ class TestQtHost : public QObject {
         QCOMPARE(p.player.commands, (std::vector<Command>{Command::stop, Command::play}));
         QCOMPARE(stopShown, (std::vector<bool>{true, true}));
         QVERIFY(p.form.btn_stop->Visible());
-        QCOMPARE(p.form.game().phase(), Phase::playing);
+        QVERIFY(!p.form.btn_start->Visible());
     }
 
     // A change the core only invalidates reaches the screen with Qt's next paint.
@@ -671,7 +671,7 @@ class TestQtHost : public QObject {
         key(QEvent::KeyRelease, Qt::Key_Space, false);
         QCOMPARE(p.player.commands,
                  (std::vector<Command>{Command::stop, Command::play, Command::stop}));
-        QCOMPARE(p.form.game().phase(), Phase::idle);
+        QVERIFY(p.form.btn_start->Visible());
         // A key the window does not know is Qt's, and Ctrl+Space is the desktop's.
         QTest::keyClick(&p.surface, Qt::Key_A);
         QTest::keyClick(&p.surface, Qt::Key_Space, Qt::ControlModifier);
@@ -691,7 +691,6 @@ class TestQtHost : public QObject {
             p.surface.move(place);
             QTRY_COMPARE(p.surface.geometry(), QRect(place, QSize(550, 307)));
             QTest::keyClick(&p.surface, Qt::Key_F11);
-            QVERIFY(p.form.roomView());
             QTRY_VERIFY(p.surface.isFullScreen());
             QTRY_COMPARE(p.surface.geometry(), screen);
             QTRY_COMPARE(p.form.clientRect().size(), (Size{screen.width(), screen.height()}));
@@ -703,7 +702,6 @@ class TestQtHost : public QObject {
             QVERIFY2(qGreen(corner) > 60 || qRed(corner) > 60, "the room view is not drawn");
 
             QTest::keyClick(&p.surface, Qt::Key_Escape);
-            QVERIFY(!p.form.roomView());
             QTRY_VERIFY(!p.surface.isFullScreen());
             QTRY_COMPARE(p.surface.geometry(), QRect(place, QSize(550, 307)));
             QCOMPARE(p.surface.minimumSize(), QSize(550, 307));

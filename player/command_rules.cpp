@@ -83,24 +83,33 @@ Outcome CommandRun::play(Clock::time_point until) {
     return confirm([](Status s) { return s == Status::playing; }, &PlayerCalls::sendPlay);
 }
 
-// The rewind before a start's play can be answered and not carried out: a browser busy with an
-// earlier seek (the host's own) played on from where that one went. Read back once the player
-// plays, a track further in than its top gets one more rewind, within what is left of the start.
+// A start's rewind can be answered and its effect be late to show, or be lost: a browser busy
+// with an earlier seek (the host's own) shows that seek's target with a standing clock while the
+// rest waits behind it. The position is read back once the player plays, for up to one call bound
+// while it shows the track further in than its top; then the track gets one more rewind, within
+// what is left of the start. A player that obeyed at once is asked nothing more.
 Outcome CommandRun::confirmTheTop() {
+    const Clock::time_point until = oneCall();
     Reading<std::chrono::microseconds> at{Outcome::timedOut, {}};
-    call(oneCall(), [&](Clock::time_point u) {
-        at = calls_.position(u);
-        return at.outcome;
-    });
-    if (gone_) {
-        return Outcome::gone;
-    }
-    if (!at.value) {
-        // No position to go by; one that did not come in time says so.
-        return at.outcome == Outcome::timedOut ? Outcome::timedOut : Outcome::done;
-    }
-    if (*at.value <= bounds_.top) {
-        return Outcome::done;
+    for (;;) {
+        call(until, [&](Clock::time_point u) {
+            at = calls_.position(u);
+            return at.outcome;
+        });
+        if (gone_) {
+            return Outcome::gone;
+        }
+        if (!at.value) {
+            // No position to go by; one that did not come in time says so.
+            return at.outcome == Outcome::timedOut ? Outcome::timedOut : Outcome::done;
+        }
+        if (*at.value <= bounds_.top) {
+            return Outcome::done;
+        }
+        if (timing_.now() + bounds_.poll >= until) {
+            break;
+        }
+        timing_.sleep(bounds_.poll);
     }
     const Outcome again = call(oneCall(), [&](Clock::time_point u) { return calls_.rewind(u); });
     if (debuglog::on()) {

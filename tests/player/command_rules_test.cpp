@@ -256,7 +256,7 @@ TEST(Start, APlayFromTheTopIsReadBackAndRewoundOnceWhenTheTrackIsFurtherIn) {
         bool joins;
         Calls calls;
         std::int64_t at;  // after
-        int positionReads;
+        bool read;        // the position was read back
     };
     const std::vector<StartCase> cases = {
         {"at the top",
@@ -265,56 +265,56 @@ TEST(Start, APlayFromTheTopIsReadBackAndRewoundOnceWhenTheTrackIsFurtherIn) {
          false,
          {"play"},
          0,
-         1},
+         true},
         {"just past the top, as a player that has begun shows it",
          {.before = Status::paused, .at = 900'000},
          InGame::starting,
          false,
          {"play"},
          900'000,
-         1},
+         true},
         {"well in: rewound once more",
          {.before = Status::paused},
          InGame::starting,
          false,
          {"play", "rewind"},
          0,
-         1},
+         true},
         {"a rewind that never lands is sent once more, not again and again",
          {.before = Status::paused, .odd = "rewind", .oddly = Behaviour::lost},
          InGame::starting,
          false,
          {"play", "rewind"},
          kMidTrack,
-         1},
+         true},
         {"a player that cannot seek",
          {.before = Status::paused, .seekable = false},
          InGame::starting,
          false,
          {"play", "rewind refused"},
          kMidTrack,
-         1},
+         true},
         {"a replacement joins where its music stands",
          {.before = Status::paused},
          InGame::starting,
          true,
          {"play"},
          kMidTrack,
-         0},
+         false},
         {"a play outside a game",
          {.before = Status::paused},
          InGame::no,
          false,
          {"play"},
          kMidTrack,
-         0},
+         false},
         {"the countdown's end",
          {.before = Status::paused},
          InGame::countdown,
          false,
          {"play"},
          kMidTrack,
-         0},
+         false},
     };
     for (const StartCase& c : cases) {
         FakeTiming timing;
@@ -333,8 +333,35 @@ TEST(Start, APlayFromTheTopIsReadBackAndRewoundOnceWhenTheTrackIsFurtherIn) {
         EXPECT_EQ(player.calls, c.calls) << c.what;
         EXPECT_EQ(player.playing, Status::playing) << c.what;
         EXPECT_EQ(player.positionUs, c.at) << c.what;
-        EXPECT_EQ(player.positionReads, c.positionReads) << c.what;
+        EXPECT_EQ(player.positionReads > 0, c.read) << c.what;
         EXPECT_LE(timing.now() - began, kBounds.command) << c.what;
+    }
+}
+
+// The game's whole start on one player: its stop's rewind lands, but the position shows it only
+// a while later (as a busy browser does); the play waits for it and sends nothing more.
+TEST(Start, ARewindThatShowsLateIsWaitedForAndNotSentAgain) {
+    for (const auto lag : {0ms, 60ms, 400ms}) {
+        FakeTiming timing;
+        RecordingPlayer player(timing);
+        player.playing = Status::playing;
+        player.positionUs = kMidTrack;
+        player.positionLag = lag;
+        MusicIntent intent;
+        intent.gameBegins();
+        const Clock::time_point began = timing.now();
+        const Clock::time_point ends = began + kBounds.start;
+        for (const Command command : {Command::stop, Command::play}) {
+            intent.follow(command);
+            CommandRun run(player, timing, kBounds, ends);
+            EXPECT_EQ(run.carryOut(command, intent), Outcome::done) << lag.count();
+        }
+        // Past one call bound of waiting, it counts as lost and is sent once more.
+        const Calls expected = lag < kBounds.call ? Calls{"pause", "rewind", "play"}
+                                                  : Calls{"pause", "rewind", "play", "rewind"};
+        EXPECT_EQ(player.calls, expected) << lag.count();
+        EXPECT_EQ(player.playing, Status::playing) << lag.count();
+        EXPECT_LE(timing.now() - began, kBounds.start) << lag.count();
     }
 }
 

@@ -41,6 +41,7 @@ class RecordingPlayer final : public PlayerCalls {
     std::optional<double> volumeLevel;           // none: the transport has no volume
     Clock::duration latency = 3ms;               // until a call is answered
     Clock::duration statusLag = 0ms;             // until the status shows a change
+    Clock::duration positionLag = 0ms;           // until the position shows a rewind
     std::map<std::string, Behaviour> behaviour;  // by call name; obeys when absent
 
     std::vector<std::string> calls;  // everything but status, position and volume reads, in order
@@ -68,7 +69,8 @@ class RecordingPlayer final : public PlayerCalls {
             return {Outcome::timedOut, {}};
         }
         timing_.sleep(latency);
-        return {Outcome::done, std::chrono::microseconds(positionUs)};
+        const bool shown = timing_.now() >= positionShownFrom_;
+        return {Outcome::done, std::chrono::microseconds(shown ? positionUs : positionWas_)};
     }
     Outcome play(Clock::time_point until) override { return run("play", Status::playing, until); }
     Outcome pause(Clock::time_point until) override {
@@ -84,6 +86,8 @@ class RecordingPlayer final : public PlayerCalls {
         }
         const Outcome o = run("rewind", {}, until);
         if (o == Outcome::done && behaviourOf("rewind") != Behaviour::lost) {
+            positionWas_ = positionUs;
+            positionShownFrom_ = timing_.now() + positionLag;
             positionUs = 0;
         }
         return o;
@@ -151,6 +155,8 @@ class RecordingPlayer final : public PlayerCalls {
     FakeTiming& timing_;
     Status shown_ = Status::paused;
     Clock::time_point shownFrom_{};
+    std::int64_t positionWas_ = 0;
+    Clock::time_point positionShownFrom_{};
 };
 
 }  // namespace seatrush::player::test

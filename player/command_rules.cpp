@@ -87,7 +87,7 @@ Outcome CommandRun::play(Clock::time_point until) {
 // with an earlier seek (the host's own) shows that seek's target with a standing clock while the
 // rest waits behind it. The position is read back once the player plays, for up to one call bound
 // while it shows the track further in than its top; then the track gets one more rewind, within
-// what is left of the command. A player that obeyed at once is asked nothing more.
+// what is left of the command. A player that obeyed at once is sent nothing more.
 Outcome CommandRun::confirmTheTop() {
     const Clock::time_point until = oneCall();
     Reading<std::chrono::microseconds> at{Outcome::timedOut, {}};
@@ -111,7 +111,7 @@ Outcome CommandRun::confirmTheTop() {
         }
         timing_.sleep(bounds_.poll);
     }
-    // The rest of the start, as the stop's pause has: a busy player's rewind is more than one
+    // The rest of the command, as the stop's pause has: a busy player's rewind is more than one
     // answer (whether it may seek, which track), and cut to one call bound it would never land.
     const Outcome again = call(ends_, [&](Clock::time_point u) { return calls_.rewind(u); });
     if (debuglog::on()) {

@@ -22,6 +22,9 @@ struct Bounds {
     ms start{900};
     // Pause between two reads of the player's state while waiting for the effect.
     ms poll{5};
+    // A track no further in than this stands at its top: where a start's play is read back,
+    // a moment after the player began (players report their position in steps of up to 1 s).
+    ms top{1000};
     // Longest wait for one message to a "Winamp v1.x" window. A healthy player handles a
     // WM_COMMAND in well under a millisecond (a "play" that opens a file and the sound device
     // takes tens of milliseconds), so this leaves it ample room on a busy machine, yet a player

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "debug_log.h"
 
 namespace seatrush::player {
 
@@ -12,6 +16,12 @@ namespace {
 
 bool isQuiet(const std::optional<Status>& s) {
     return s == Status::paused || s == Status::stopped;
+}
+
+std::string seconds(std::chrono::microseconds at) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(at.count()) / 1e6);
+    return text;
 }
 
 }  // namespace
@@ -28,8 +38,12 @@ Outcome CommandRun::carryOut(Command command, const MusicIntent& intent, bool re
     switch (command) {
         case Command::stop:
             return halt();
-        case Command::play:
-            return play(ends_);
+        case Command::play: {
+            const Outcome played = play(ends_);
+            // A replacement joins the game where its own music stands (game_hold.h).
+            const bool fromTheTop = intent.startsFromTheTop() && !replacement;
+            return fromTheTop && played == Outcome::done ? confirmTheTop() : played;
+        }
         case Command::pause:
             return intent.inGame() ? follow(intent) : toggle();
         case Command::next:
@@ -67,6 +81,44 @@ Outcome CommandRun::play(Clock::time_point until) {
         return played;
     }
     return confirm([](Status s) { return s == Status::playing; }, &PlayerCalls::sendPlay);
+}
+
+// A start's rewind can be answered and its effect be late to show, or be lost: a browser busy
+// with an earlier seek (the host's own) shows that seek's target with a standing clock while the
+// rest waits behind it. The position is read back once the player plays, for up to one call bound
+// while it shows the track further in than its top; then the track gets one more rewind, within
+// what is left of the command. A player that obeyed at once is sent nothing more.
+Outcome CommandRun::confirmTheTop() {
+    const Clock::time_point until = oneCall();
+    Reading<std::chrono::microseconds> at{Outcome::timedOut, {}};
+    for (;;) {
+        call(until, [&](Clock::time_point u) {
+            at = calls_.position(u);
+            return at.outcome;
+        });
+        if (gone_) {
+            return Outcome::gone;
+        }
+        if (!at.value) {
+            // No position to go by; one that did not come in time says so.
+            return at.outcome == Outcome::timedOut ? Outcome::timedOut : Outcome::done;
+        }
+        if (*at.value <= bounds_.top) {
+            return Outcome::done;
+        }
+        if (timing_.now() + bounds_.poll >= until) {
+            break;
+        }
+        timing_.sleep(bounds_.poll);
+    }
+    // The rest of the command, as the stop's pause has: a busy player's rewind is more than one
+    // answer (whether it may seek, which track), and cut to one call bound it would never land.
+    const Outcome again = call(ends_, [&](Clock::time_point u) { return calls_.rewind(u); });
+    if (debuglog::on()) {
+        debuglog::line("the start found the track at " + seconds(*at.value) +
+                       ", not at its top: rewound once more: " + std::string(nameOf(again)));
+    }
+    return again == Outcome::gone || again == Outcome::timedOut ? again : Outcome::done;
 }
 
 Outcome CommandRun::pauseMusic(Clock::time_point until) {

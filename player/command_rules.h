@@ -6,7 +6,9 @@
 //   longer plays. No transport's own Stop is ever sent: players keep it too differently (one
 //   empties its playlist or quits, one leaves the bus, browsers end their session).
 // - play: Play, then wait until the player shows Playing; once more, unanswered, when it still
-//   shows otherwise at the end (a command can be lost right after another).
+//   shows otherwise at the end (a command can be lost right after another). The play that
+//   starts a game's music from the top reads the position back, and rewinds once more when the
+//   track stands further in (a player can answer a rewind and not carry it out).
 // - pause within a game: what the game means (MusicIntent), asked of the status first, so that
 //   a paused player gets no Pause and a playing one no Play (Play restarts the track on some
 //   players). Outside a game it toggles by the status and never starts a stopped player.
@@ -39,6 +41,7 @@ class CommandRun {
   private:
     Outcome halt();
     Outcome play(Clock::time_point until);
+    Outcome confirmTheTop();
     Outcome pauseMusic(Clock::time_point until);
     Outcome follow(const MusicIntent& intent);
     Outcome toggle();

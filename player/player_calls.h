@@ -5,6 +5,7 @@
 // no bound of its own beyond that and never asks twice. Which time each call gets, and when a
 // player gets nothing more, is the rules' to decide.
 
+#include <chrono>
 #include <optional>
 
 #include "outcome.h"
@@ -17,6 +18,8 @@ class PlayerCalls {
     virtual ~PlayerCalls() = default;
 
     virtual Reading<Status> status(Clock::time_point until) = 0;
+    // Where the track stands, from its top, as the player reports it.
+    virtual Reading<std::chrono::microseconds> position(Clock::time_point until) = 0;
     virtual Outcome play(Clock::time_point until) = 0;
     virtual Outcome pause(Clock::time_point until) = 0;
     // The track back to its top, where the player allows it (refused where it does not).

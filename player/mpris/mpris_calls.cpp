@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace seatrush::player::mpris {
@@ -91,6 +92,26 @@ std::optional<double> volumeOf(const QVariant& v) {
         case QMetaType::UChar: {
             const double d = v.toDouble();
             return d > 1.0 ? d / 100.0 : d;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Position is an int64 of microseconds; players that send another integer type are taken at
+// their word, anything else is no position.
+std::optional<std::chrono::microseconds> positionOf(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return std::chrono::microseconds(v.toLongLong());
+        case QMetaType::ULongLong: {
+            const qulonglong us = v.toULongLong();
+            if (us > static_cast<qulonglong>(std::numeric_limits<qlonglong>::max())) {
+                return std::nullopt;
+            }
+            return std::chrono::microseconds(static_cast<qlonglong>(us));
         }
         default:
             return std::nullopt;
@@ -203,6 +224,11 @@ void MprisCalls::findTrackAhead(Clock::time_point until) {
 Reading<Status> MprisCalls::status(Clock::time_point until) {
     const Reply r = await(sendGet(QStringLiteral("PlaybackStatus"), until));
     return {r.outcome, r.outcome == Outcome::done ? statusOf(r.value) : std::nullopt};
+}
+
+Reading<std::chrono::microseconds> MprisCalls::position(Clock::time_point until) {
+    const Reply r = await(sendGet(QStringLiteral("Position"), until));
+    return {r.outcome, r.outcome == Outcome::done ? positionOf(r.value) : std::nullopt};
 }
 
 Outcome MprisCalls::play(Clock::time_point until) {

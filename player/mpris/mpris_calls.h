@@ -34,6 +34,7 @@ class MprisCalls final : public PlayerCalls {
     void findTrackAhead(Clock::time_point until);
 
     Reading<Status> status(Clock::time_point until) override;
+    Reading<std::chrono::microseconds> position(Clock::time_point until) override;
     Outcome play(Clock::time_point until) override;
     Outcome pause(Clock::time_point until) override;
     Outcome rewind(Clock::time_point until) override;

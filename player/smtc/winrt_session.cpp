@@ -40,6 +40,27 @@ Reading<player::Status> WinrtSession::status(Clock::time_point) {
     return readingOf(sessionStatus());
 }
 
+Reading<std::chrono::microseconds> WinrtSession::position(Clock::time_point) {
+    Ref<abi::IGlobalSystemMediaTransportControlsSessionTimelineProperties> timeline;
+    HRESULT hr = session_->GetTimelineProperties(timeline.put());
+    abi::TimeSpan at{};
+    abi::TimeSpan start{};
+    if (SUCCEEDED(hr) && timeline) {
+        hr = timeline->get_Position(&at);
+    }
+    if (isGone(hr)) {
+        return {Outcome::gone, {}};
+    }
+    if (FAILED(hr) || !timeline) {
+        return {Outcome::refused, {}};
+    }
+    if (FAILED(timeline->get_StartTime(&start))) {
+        start.duration = 0;  // a timeline that names no start begins at 0
+    }
+    // TimeSpan counts in 100 ns.
+    return {Outcome::done, std::chrono::microseconds((at.duration - start.duration) / 10)};
+}
+
 std::optional<smtc::Status> WinrtSession::sessionStatus() {
     Ref<abi::IGlobalSystemMediaTransportControlsSessionPlaybackInfo> info;
     HRESULT hr = session_->GetPlaybackInfo(info.put());

@@ -21,6 +21,8 @@ class WinrtSession final : public PlayerCalls {
     std::optional<smtc::Status> sessionStatus();
 
     Reading<player::Status> status(Clock::time_point until) override;
+    // The timeline's position as the session last published it; a local read.
+    Reading<std::chrono::microseconds> position(Clock::time_point until) override;
     Outcome play(Clock::time_point until) override;
     Outcome pause(Clock::time_point until) override;
     // Only where the session's controls allow changing the playback position.

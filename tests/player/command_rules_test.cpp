@@ -18,6 +18,7 @@ namespace {
 using test::Behaviour;
 using test::FakeTiming;
 using test::RecordingPlayer;
+using testsupport::From;
 using testsupport::InGame;
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
@@ -26,6 +27,7 @@ constexpr std::int64_t kMidTrack = 12'345'678;
 
 struct Scene {
     Status before = Status::playing;
+    std::int64_t at = kMidTrack;  // where the track stands
     bool seekable = true;
     Clock::duration statusLag = 0ms;
     // The one call that does not simply obey, and what it does instead.
@@ -53,7 +55,7 @@ Result perform(Command command, const Scene& setup, InGame game = InGame::no, bo
     FakeTiming timing;
     RecordingPlayer player(timing);
     player.playing = setup.before;
-    player.position = kMidTrack;
+    player.positionUs = setup.at;
     player.seekable = setup.seekable;
     player.statusLag = setup.statusLag;
     if (setup.odd != nullptr) {
@@ -67,13 +69,14 @@ Result perform(Command command, const Scene& setup, InGame game = InGame::no, bo
     const Clock::time_point began = timing.now();
     CommandRun run(player, timing, kBounds, began + kBounds.command);
     const Outcome outcome = run.carryOut(command, intent, joins);
-    return Result{player.calls, player.playing,     player.position, timing.now() - began,
-                  run.gone(),   player.statusReads, outcome,         player.volumeLevel};
+    return Result{player.calls, player.playing,     player.positionUs, timing.now() - began,
+                  run.gone(),   player.statusReads, outcome,           player.volumeLevel};
 }
 
 TEST(Promise, TheSharedTableOfCommandCases) {
     for (const testsupport::CommandCase& c : testsupport::kCommandCases) {
-        const Result r = perform(c.command, {.before = c.before}, c.game);
+        const Result r = perform(
+            c.command, {.before = c.before, .at = c.from == From::top ? 0 : kMidTrack}, c.game);
         EXPECT_EQ(r.calls, c.calls) << c.what;
         EXPECT_EQ(r.after, c.after) << c.what;
         if (c.track == testsupport::Track::top) {
@@ -240,6 +243,137 @@ TEST(Commands, SkipsAndVolume) {
          {},
          Status::playing},
     });
+}
+
+// The start's play reads the track's position back once it plays: at the top nothing more is
+// sent; further in, one more rewind and no more, whatever the player makes of it. No other
+// play reads it.
+TEST(Start, APlayFromTheTopIsReadBackAndRewoundOnceWhenTheTrackIsFurtherIn) {
+    struct StartCase {
+        const char* what;
+        Scene setup;
+        InGame game;
+        bool joins;
+        Calls calls;
+        std::int64_t at;  // after
+        bool read;        // the position was read back
+    };
+    const std::vector<StartCase> cases = {
+        {"at the top",
+         {.before = Status::paused, .at = 0},
+         InGame::starting,
+         false,
+         {"play"},
+         0,
+         true},
+        {"just past the top, as a player that has begun shows it",
+         {.before = Status::paused, .at = 900'000},
+         InGame::starting,
+         false,
+         {"play"},
+         900'000,
+         true},
+        {"well in: rewound once more",
+         {.before = Status::paused},
+         InGame::starting,
+         false,
+         {"play", "rewind"},
+         0,
+         true},
+        {"a rewind that never lands is sent once more, not again and again",
+         {.before = Status::paused, .odd = "rewind", .oddly = Behaviour::lost},
+         InGame::starting,
+         false,
+         {"play", "rewind"},
+         kMidTrack,
+         true},
+        {"a player that cannot seek",
+         {.before = Status::paused, .seekable = false},
+         InGame::starting,
+         false,
+         {"play", "rewind refused"},
+         kMidTrack,
+         true},
+        {"a replacement joins where its music stands",
+         {.before = Status::paused},
+         InGame::starting,
+         true,
+         {"play"},
+         kMidTrack,
+         false},
+        {"a play outside a game",
+         {.before = Status::paused},
+         InGame::no,
+         false,
+         {"play"},
+         kMidTrack,
+         false},
+        {"the countdown's end",
+         {.before = Status::paused},
+         InGame::countdown,
+         false,
+         {"play"},
+         kMidTrack,
+         false},
+    };
+    for (const StartCase& c : cases) {
+        FakeTiming timing;
+        RecordingPlayer player(timing);
+        player.playing = c.setup.before;
+        player.positionUs = c.setup.at;
+        player.seekable = c.setup.seekable;
+        if (c.setup.odd != nullptr) {
+            player.behaviour[c.setup.odd] = c.setup.oddly;
+        }
+        const Command command = c.game == InGame::countdown ? Command::pause : Command::play;
+        const MusicIntent intent = testsupport::intentFor(c.game, command);
+        const Clock::time_point began = timing.now();
+        CommandRun run(player, timing, kBounds, began + kBounds.command);
+        EXPECT_EQ(run.carryOut(command, intent, c.joins), Outcome::done) << c.what;
+        EXPECT_EQ(player.calls, c.calls) << c.what;
+        EXPECT_EQ(player.playing, Status::playing) << c.what;
+        EXPECT_EQ(player.positionUs, c.at) << c.what;
+        EXPECT_EQ(player.positionReads > 0, c.read) << c.what;
+        EXPECT_LE(timing.now() - began, kBounds.command) << c.what;
+    }
+}
+
+// The game's whole start on one player: its stop's rewind lands, but the position shows it only
+// a while later (as a busy browser does); the play waits for it and sends nothing more.
+TEST(Start, ARewindThatShowsLateIsWaitedForAndNotSentAgain) {
+    for (const auto lag : {0ms, 60ms, 400ms}) {
+        FakeTiming timing;
+        RecordingPlayer player(timing);
+        player.playing = Status::playing;
+        player.positionUs = kMidTrack;
+        player.positionLag = lag;
+        MusicIntent intent;
+        intent.gameBegins();
+        const Clock::time_point began = timing.now();
+        const Clock::time_point ends = began + kBounds.start;
+        for (const Command command : {Command::stop, Command::play}) {
+            intent.follow(command);
+            CommandRun run(player, timing, kBounds, ends);
+            EXPECT_EQ(run.carryOut(command, intent), Outcome::done) << lag.count();
+        }
+        // Past one call bound of waiting, it counts as lost and is sent once more.
+        const Calls expected = lag < kBounds.call ? Calls{"pause", "rewind", "play"}
+                                                  : Calls{"pause", "rewind", "play", "rewind"};
+        EXPECT_EQ(player.calls, expected) << lag.count();
+        EXPECT_EQ(player.playing, Status::playing) << lag.count();
+        EXPECT_LE(timing.now() - began, kBounds.start) << lag.count();
+    }
+}
+
+TEST(Start, AReadBackThatHangsEndsTheCommandWithinItsBound) {
+    for (const char* odd : {"position", "rewind"}) {
+        const Result r = perform(Command::play,
+                                 {.before = Status::paused, .odd = odd, .oddly = Behaviour::hangs},
+                                 InGame::starting);
+        EXPECT_EQ(r.after, Status::playing) << odd;
+        EXPECT_EQ(r.outcome, Outcome::timedOut) << odd;
+        EXPECT_LE(r.took, kBounds.command) << odd;
+    }
 }
 
 // A call that is never answered costs its bound once: nothing more is asked of the player in

@@ -69,19 +69,23 @@ class TestMprisAudacious : public QObject {
         return t.elapsed();
     }
 
-    // The host's own music before the game: playing (or paused) well into the track.
-    void hostPlaysFrom(const QString& state) {
+    // The host's own music before the game: playing (or paused) well into the track, or just
+    // begun.
+    void hostPlaysFrom(const QString& state, From from = From::wellIn) {
         QVERIFY(player_->stop());  // back to the top: the seek below is relative
         if (state == kStopped) {
             return;
         }
         QVERIFY(player_->play());
         QThread::msleep(200);
-        QVERIFY(player_->seekByUs(20'000'000));
-        QDeadlineTimer deadline(5000);
-        while (player_->positionUs() < 19'000'000) {
-            QVERIFY2(!deadline.hasExpired(), qPrintable(QString::number(player_->positionUs())));
-            QThread::msleep(20);
+        if (from == From::wellIn) {
+            QVERIFY(player_->seekByUs(20'000'000));
+            QDeadlineTimer deadline(5000);
+            while (player_->positionUs() < 19'000'000) {
+                QVERIFY2(!deadline.hasExpired(),
+                         qPrintable(QString::number(player_->positionUs())));
+                QThread::msleep(20);
+            }
         }
         if (state == kPaused) {
             QVERIFY2(player_->pause(), qPrintable(player_->status()));
@@ -168,7 +172,7 @@ class TestMprisAudacious : public QObject {
             ours_->gameBegins();
             enter(c.game, [&](player::Command w) { ours_->perform(w); });
         }
-        hostPlaysFrom(named(c.before));
+        hostPlaysFrom(named(c.before), c.from);
         if (QTest::currentTestFailed()) {
             return;
         }

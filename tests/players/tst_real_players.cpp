@@ -245,7 +245,15 @@ class TestRealPlayer : public QObject {
         const qint64 startMs = timed("stop") + timed("play");
         QVERIFY2(view_->waitStatus(kPlaying, kTickMs, &status),
                  qPrintable(QStringLiteral("after the start: '%1'").arg(status)));
-        READ_POSITION(*view_, p0);
+        // The position gets its tick too: a browser busy with the host's own seek shows that
+        // seek's target, its clock standing, until it has carried out what came after.
+        qint64 p0 = kNoAnswer;
+        QDeadlineTimer settled(kTickMs);
+        while ((p0 = view_->positionUs()) != kNoAnswer && (p0 < kBeforeTopUs || p0 > kTopUs) &&
+               !settled.hasExpired()) {
+            QThread::msleep(20);
+        }
+        QVERIFY2(p0 != kNoAnswer, "the player gave no Position (p0)");
         QVERIFY2(p0 >= kBeforeTopUs && p0 <= kTopUs,
                  qPrintable(QStringLiteral("started at %1, not from the top (it stood at %2)")
                                 .arg(us(p0), us(before))));

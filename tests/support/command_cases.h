@@ -17,13 +17,16 @@ namespace seatrush::testsupport {
 using player::Command;
 using player::Status;
 
-// Where the command comes: outside a game, in a game's stretch (the music meant to play), or
-// in its countdown (the music meant to be paused).
-enum class InGame { no, stretch, countdown };
+// Where the command comes: outside a game, in a game's start (its stop given, its play not
+// yet), in a game's stretch (the music meant to play), or in its countdown (the music meant to
+// be paused).
+enum class InGame { no, starting, stretch, countdown };
 
-// Where the track stands after the command: at its top, or where it stood before (the cases
-// begin well into the track).
+// Where the track stands after the command: at its top, or where it stood before.
 enum class Track { top, kept };
+
+// Where the track stands before the command: well into it (most cases), or at its top.
+enum class From { wellIn, top };
 
 struct CommandCase {
     const char* what;
@@ -32,8 +35,9 @@ struct CommandCase {
     Command command;
     Status after;
     Track track;
-    // What a player that obeys at once is asked, in order (status reads aside).
+    // What a player that obeys at once is asked, in order (status and position reads aside).
     std::vector<std::string> calls;
+    From from = From::wellIn;
 };
 
 inline const std::vector<CommandCase> kCommandCases = {
@@ -65,6 +69,21 @@ inline const std::vector<CommandCase> kCommandCases = {
      Status::paused,
      Track::top,
      {"rewind"}},
+    {"a start's play, the track at its top: it plays, and nothing more is sent",
+     InGame::starting,
+     Status::paused,
+     Command::play,
+     Status::playing,
+     Track::top,
+     {"play"},
+     From::top},
+    {"a start's play, the track still well in (its rewind went unheeded): rewound once more",
+     InGame::starting,
+     Status::paused,
+     Command::play,
+     Status::playing,
+     Track::top,
+     {"play", "rewind"}},
     {"play from paused: plays on",
      InGame::no,
      Status::paused,
@@ -123,14 +142,17 @@ inline const std::vector<CommandCase> kCommandCases = {
      {}},
 };
 
-// The commands a game has given before the case's own: its start, and the stretch's pause for
-// the countdown. `perform` is called with each.
+// The commands a game has given before the case's own: its start (or only its stop), and the
+// stretch's pause for the countdown. `perform` is called with each.
 template <class Perform>
 void enter(InGame game, Perform&& perform) {
     if (game == InGame::no) {
         return;
     }
     perform(Command::stop);
+    if (game == InGame::starting) {
+        return;
+    }
     perform(Command::play);
     if (game == InGame::countdown) {
         perform(Command::pause);

@@ -34,17 +34,19 @@ class RecordingPlayer final : public PlayerCalls {
 
     // The player's state as the room hears it.
     Status playing = Status::paused;
-    bool closed = false;        // it has gone (a closed session, a player off the bus)
-    std::int64_t position = 0;  // where the track is; 0 is its top
+    bool closed = false;          // it has gone (a closed session, a player off the bus)
+    std::int64_t positionUs = 0;  // where the track is; 0 is its top
     bool seekable = true;
     bool statusReadable = true;
     std::optional<double> volumeLevel;           // none: the transport has no volume
     Clock::duration latency = 3ms;               // until a call is answered
     Clock::duration statusLag = 0ms;             // until the status shows a change
+    Clock::duration positionLag = 0ms;           // until the position shows a rewind
     std::map<std::string, Behaviour> behaviour;  // by call name; obeys when absent
 
-    std::vector<std::string> calls;  // everything but status and volume reads, in order
+    std::vector<std::string> calls;  // everything but status, position and volume reads, in order
     int statusReads = 0;
+    int positionReads = 0;
 
     Reading<Status> status(Clock::time_point) override {
         ++statusReads;
@@ -55,6 +57,20 @@ class RecordingPlayer final : public PlayerCalls {
             return {Outcome::refused, {}};
         }
         return {Outcome::done, timing_.now() >= shownFrom_ ? playing : shown_};
+    }
+    // A read, as the status is: not recorded among the calls.
+    Reading<std::chrono::microseconds> position(Clock::time_point until) override {
+        ++positionReads;
+        if (closed) {
+            return {Outcome::gone, {}};
+        }
+        if (behaviourOf("position") == Behaviour::hangs) {
+            timing_.advanceTo(until);
+            return {Outcome::timedOut, {}};
+        }
+        timing_.sleep(latency);
+        const bool shown = timing_.now() >= positionShownFrom_;
+        return {Outcome::done, std::chrono::microseconds(shown ? positionUs : positionWas_)};
     }
     Outcome play(Clock::time_point until) override { return run("play", Status::playing, until); }
     Outcome pause(Clock::time_point until) override {
@@ -69,8 +85,10 @@ class RecordingPlayer final : public PlayerCalls {
             return Outcome::refused;
         }
         const Outcome o = run("rewind", {}, until);
-        if (o == Outcome::done) {
-            position = 0;
+        if (o == Outcome::done && behaviourOf("rewind") != Behaviour::lost) {
+            positionWas_ = positionUs;
+            positionShownFrom_ = timing_.now() + positionLag;
+            positionUs = 0;
         }
         return o;
     }
@@ -99,10 +117,14 @@ class RecordingPlayer final : public PlayerCalls {
         latency = was;
     }
 
+    Behaviour behaviourOf(const std::string& name) const {
+        const auto found = behaviour.find(name);
+        return found == behaviour.end() ? Behaviour::obeys : found->second;
+    }
+
     Outcome run(const std::string& name, std::optional<Status> becomes, Clock::time_point until) {
         calls.push_back(name);
-        const auto found = behaviour.find(name);
-        const Behaviour b = found == behaviour.end() ? Behaviour::obeys : found->second;
+        const Behaviour b = behaviourOf(name);
         if (closed) {
             return Outcome::gone;
         }
@@ -133,6 +155,8 @@ class RecordingPlayer final : public PlayerCalls {
     FakeTiming& timing_;
     Status shown_ = Status::paused;
     Clock::time_point shownFrom_{};
+    std::int64_t positionWas_ = 0;
+    Clock::time_point positionShownFrom_{};
 };
 
 }  // namespace seatrush::player::test

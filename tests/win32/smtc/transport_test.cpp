@@ -350,7 +350,9 @@ TEST_F(Sessions, TheSharedTableOfCommandCases) {
             seatrush::testsupport::enter(c.game, [&](Command w) { player->perform(w); });
         }
         // The host's music, set by hand (mid-game too).
-        sessions_.run("session music status=" + named(c.before) + " position=60000");
+        sessions_.run(
+            "session music status=" + named(c.before) +
+            (c.from == seatrush::testsupport::From::top ? " position=0" : " position=60000"));
         player->perform(c.command);
         // The session acts on its own thread a moment after it answered.
         int status = 0;

@@ -48,7 +48,9 @@ else()
   # 16 bytes a line.
   string(REGEX REPLACE "(................................)" "\\1\n" hex "${hex}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  set(body "namespace {\nconstexpr std::uint8_t kBytes[] = {\n${bytes}\n};\n}  // namespace\n\n"
+  # Aligned as a 32-bit pixel: a stored picture whose rows are 32-bit pixels is drawn from
+  # these very bytes.
+  set(body "namespace {\nalignas(16) constexpr std::uint8_t kBytes[] = {\n${bytes}\n};\n}  // namespace\n\n"
            "std::span<const std::uint8_t> ${SYMBOL}() {\n    return kBytes;\n}\n")
 endif()
 

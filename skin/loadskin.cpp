@@ -8,6 +8,7 @@
 
 #include "embedded.h"
 #include "picture.h"
+#include "storedbytes.h"
 
 namespace seatrush::skin {
 
@@ -77,7 +78,7 @@ Skin loadSkinFrom(const std::string& folder) {
 }
 
 Skin loadSkin() {
-    return loadAll(
+    Skin skin = loadAll(
         [](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
             const Bytes stored = storedPicture(name);
             if (stored.empty()) {
@@ -86,6 +87,13 @@ Skin loadSkin() {
             return stored;
         },
         true);
+    // Decoded, the stored bytes are not needed again: the form keeps the pixels.
+    for (const PictureEntry& entry : kPictures) {
+        const bool glyph = entry.form == StoredForm::glyph;
+        letGoOfStoredBytes(
+            storedPicture(std::string(entry.name) + (glyph ? ".glyph" : ".picture")));
+    }
+    return skin;
 }
 
 Picture& pictureOf(Skin& skin, PictureId id) {
@@ -151,6 +159,10 @@ Picture largerPicture(std::string_view name, int scale) {
         throw PictureError("Skin picture " + std::string(name) + " at " + std::to_string(scale) +
                            "x: " + e.what());
     }
+}
+
+PixelsInPlace largerPixelsInPlace(std::string_view name, int scale) {
+    return pixelsInPlace(storedLargerPicture(name, scale));
 }
 
 Picture largerPicture(PictureId id, int scale) {

@@ -320,6 +320,39 @@ Picture readGlyphData(Bytes data) {
     return decodeBitmapFile(data.subspan(4));
 }
 
+PixelsInPlace pixelsInPlace(Bytes data) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return {};
+    }
+    if (data.size() < 6 || u32(data, 0) != data.size() - 4 || data[4] != 'B' || data[5] != 'M') {
+        return {};
+    }
+    const Bytes file = data.subspan(4);
+    Layout l;
+    try {
+        l = checkBitmapFile(file);
+    } catch (const PictureError&) {
+        return {};
+    }
+    const std::size_t width = static_cast<std::size_t>(l.width);
+    const std::size_t count = width * static_cast<std::size_t>(l.rows);
+    if (l.bits != 32 || l.bitfields || !l.topDown || l.stride != 4 * width) {
+        return {};
+    }
+    const std::uint8_t* first = file.data() + l.pixelsAt;
+    if (reinterpret_cast<std::uintptr_t>(first) % alignof(std::uint32_t) != 0) {
+        return {};
+    }
+    const Bytes bytes(first, 4 * count);
+    // Drawn as opaque pixels: a fourth byte of anything else would be taken for transparency.
+    for (std::size_t i = 3; i < bytes.size(); i += 4) {
+        if (bytes[i] != 0xFF) {
+            return {};
+        }
+    }
+    return {l.width, l.rows, bytes};
+}
+
 Picture readPictureData(Bytes data) {
     if (data.empty()) {
         fail("Picture data is empty: its class name length is missing");

@@ -101,12 +101,30 @@ struct NamedPicture {
 };
 std::vector<NamedPicture> namedPictures(const Skin& skin);
 
+// A picture's pixels where they lie in its stored bytes, 4 bytes each (blue, green, red, 0xFF:
+// in memory a 0xFFRRGGBB pixel), top row first, no gap between rows: a host draws them from
+// there, with nothing decoded or copied. Empty where the stored form is not of that kind.
+struct PixelsInPlace {
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint8_t> bytes;
+    [[nodiscard]] bool empty() const { return bytes.empty(); }
+};
+
+// The pixels of a glyph's stored form (readGlyphData's) in place: only a well-formed 32-bit
+// uncompressed top-down bitmap whose every fourth byte is 0xFF and whose rows lie 4-byte aligned
+// in memory; empty for anything else, which readGlyphData still reads (or refuses).
+PixelsInPlace pixelsInPlace(Bytes glyphData);
+
 // The picture of that name as the artwork generator drew it at `scale` times its 1x size (2:
 // twice as many pixels each way), decoded from the program's embedded copy; empty when the
 // program carries none. A pushed glyph is its passive one. Throws PictureError for a stored
 // copy that does not read.
 Picture largerPicture(std::string_view name, int scale);
 Picture largerPicture(PictureId id, int scale);
+// The same in place (pixelsInPlace), without decoding it; empty where the program carries none
+// or its stored form is not drawable in place.
+PixelsInPlace largerPixelsInPlace(std::string_view name, int scale);
 // The same for a picture the caller holds: only when it is the program's own picture of that
 // name (by its identity: a skin read from elsewhere keeps its own pixels) and the copy is
 // exactly `scale` times its size; empty otherwise, also for a copy that does not read.

@@ -30,8 +30,16 @@ struct DeviceArt {
     };
     Rect device;
     std::vector<std::uint32_t> pixels;
+    // Instead of `pixels`, where the art is a stored set drawn where it lies: its opaque pixels,
+    // 4 bytes each in memory order (0xFFRRGGBB), as long as the program runs.
+    std::span<const std::uint8_t> inPlace;
+    // With inPlace and the key colour left out: the parts of `device` that are drawn, the
+    // pixels of the key colour lying outside them all.
+    std::vector<Rect> shown;
     Method method = Method::stored;
     int sourceScale = 1;  // the set it was made from
+
+    [[nodiscard]] bool empty() const { return pixels.empty() && inPlace.empty(); }
 };
 
 // The scale a host asks for, made safe: anything not a number above 0 is 1; kept to [0.25, 8].

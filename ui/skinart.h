@@ -24,9 +24,19 @@ class SkinArt {
     // skin::largerPicture names them) drawn at `scale`; empty where there is none.
     using Fetch = std::function<skin::Picture(std::string_view name, int scale)>;
 
+    // The stored set `name` at `scale` where it lies, for a host that draws DeviceArt::inPlace;
+    // empty where it cannot be drawn so.
+    using FetchInPlace = std::function<skin::PixelsInPlace(std::string_view name, int scale)>;
+
     explicit SkinArt(Fetch fetch = defaultFetch());
     // The same: the pictures carry their identity, so nothing of the skin need be kept.
     explicit SkinArt(const skin::Skin&, Fetch fetch = defaultFetch()) : SkinArt(std::move(fetch)) {}
+
+    // From here on, a picture drawn at exactly the scale of a set stored in place is drawn from
+    // that set where it lies (DeviceArt::inPlace; with its key colour left out, only the parts
+    // DeviceArt::shown): no copy of it is decoded or kept. For a host that draws inPlace and
+    // shown; others leave it off.
+    void drawStoredSetsInPlace(FetchInPlace fetch = defaultFetchInPlace());
 
     // The scale the next art is made for (usableScale of it). A change drops the art made so far.
     void setScale(double scale);
@@ -37,12 +47,13 @@ class SkinArt {
     // setScale or art call that makes new art.
     const DeviceArt& art(const skin::Picture& picture, Point origin, bool leaveOutKey);
 
-    // How many larger pictures have been decoded for the scale in use (each is let go once its
-    // art is made), and how many pieces of art are kept.
+    // How many larger pictures have been read for the scale in use (decoded, each let go once
+    // its art is made, or taken where they lie), and how many pieces of art are kept.
     [[nodiscard]] std::size_t decodedSets() const { return decodedCount_; }
     [[nodiscard]] std::size_t artCount() const { return art_.size(); }
 
     static Fetch defaultFetch();
+    static FetchInPlace defaultFetchInPlace();
 
   private:
     // A picture the art is made for: the program's own by its identity; any other by its size
@@ -59,8 +70,10 @@ class SkinArt {
     };
     static Key keyOf(const skin::Picture& picture, Point origin, bool leaveOutKey);
     skin::Picture larger(skin::PictureId id, int scale);
+    DeviceArt inPlaceArt(const skin::Picture& picture, int scale, Point origin, bool leaveOutKey);
 
     Fetch fetch_;
+    FetchInPlace inPlace_;
     double scale_ = 1.0;
     std::size_t decodedCount_ = 0;
     std::map<Key, DeviceArt> art_;

@@ -103,6 +103,52 @@ std::optional<Bitmap> readBmp(const std::string& name, int w, int h) {
     return b;
 }
 
+// Checks every header field of a 2x picture's bitmap file, 32-bit top-down with its rows at byte
+// 56 and every fourth byte 0xFF (the form the program draws where it lies), and decodes it.
+std::optional<Bitmap> readBmpInPlace(const std::string& name, int w, int h) {
+    const auto d = readAll(name);
+    const std::uint32_t rows = std::uint32_t(w) * 4 * std::uint32_t(h);
+    check(d.size() == 56 + rows, name + ": file is " + std::to_string(d.size()) + " bytes, not " +
+                                     std::to_string(56 + rows));
+    if (d.size() != 56 + rows)
+        return std::nullopt;
+    const struct {
+        const char* field;
+        std::uint32_t got, want;
+    } fields[] = {
+        {"type", u16(d, 0), 0x4D42},
+        {"file size", u32(d, 2), 56 + rows},
+        {"reserved 1", u16(d, 6), 0},
+        {"reserved 2", u16(d, 8), 0},
+        {"offset of the rows", u32(d, 10), 56},
+        {"header size", u32(d, 14), 40},
+        {"width", u32(d, 18), std::uint32_t(w)},
+        {"height", u32(d, 22), std::uint32_t(-h)},
+        {"planes", u16(d, 26), 1},
+        {"bits per pixel", u16(d, 28), 32},
+        {"compression", u32(d, 30), 0},
+        {"size of the rows", u32(d, 34), rows},
+        {"horizontal resolution", u32(d, 38), 0},
+        {"vertical resolution", u32(d, 42), 0},
+        {"colours used", u32(d, 46), 0},
+        {"colours important", u32(d, 50), 0},
+        {"gap before the rows", u16(d, 54), 0},
+    };
+    for (const auto& f : fields) {
+        check(f.got == f.want, name + ": " + f.field + " is " + std::to_string(f.got) + ", not " +
+                                   std::to_string(f.want));
+    }
+    Bitmap b{w, h, std::vector<Rgb>(size_t(w * h))};
+    bool opaque = true;
+    for (size_t i = 0; i < size_t(w * h); ++i) {
+        const size_t p = 56 + 4 * i;
+        b.px[i] = Rgb(d[p + 2]) << 16 | Rgb(d[p + 1]) << 8 | d[p];
+        opaque &= d[p + 3] == 0xFF;
+    }
+    check(opaque, name + ": a fourth byte is not 0xFF");
+    return b;
+}
+
 std::string hex(Rgb c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%06X", unsigned(c));
@@ -384,7 +430,7 @@ int main() {
     checkIcon();
     std::map<std::string, Bitmap> larger;
     for (const auto& pic : kPictures) {
-        if (auto b = readBmp(std::string("2x/") + pic.file, 2 * pic.w, 2 * pic.h))
+        if (auto b = readBmpInPlace(std::string("2x/") + pic.file, 2 * pic.w, 2 * pic.h))
             larger[pic.file] = *b;
     }
     if (larger.size() == std::size(kPictures)) {

@@ -44,6 +44,30 @@ TEST(Catalogue, EveryPictureIsCarriedAt1xAnd2xUnderItsNameAndIdentity) {
     EXPECT_EQ(skin::idNamed("start"), PictureId::none);
 }
 
+// The 2x sets are stored as rows a host draws where they lie: each one, in place, is exactly
+// its decoding.
+TEST(Catalogue, EveryLargerSetLiesInPlaceAsItsDecodingReadsIt) {
+    for (const skin::PictureEntry& e : skin::kPictures) {
+        SCOPED_TRACE(std::string(e.name));
+        const skin::Picture twice = skin::largerPicture(e.id, 2);
+        const skin::PixelsInPlace in = skin::largerPixelsInPlace(e.name, 2);
+        ASSERT_FALSE(in.empty());
+        ASSERT_EQ(in.width, twice.width);
+        ASSERT_EQ(in.height, twice.height);
+        ASSERT_EQ(in.bytes.size(), 4 * twice.pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < twice.pixels.size(); ++i) {
+            const std::uint32_t p = twice.pixels[i];
+            const std::uint8_t* b = &in.bytes[4 * i];
+            differ += b[0] != (p & 0xFF) || b[1] != (p >> 8 & 0xFF) || b[2] != (p >> 16 & 0xFF) ||
+                      b[3] != 0xFF;
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_TRUE(skin::largerPixelsInPlace("background", 3).empty());
+    EXPECT_TRUE(skin::largerPixelsInPlace("start", 2).empty());
+}
+
 TEST(Catalogue, EachControlHoldsThePicturesOfItsOwnRows) {
     RecordingHost host;
     RecordingPlayer player{host};

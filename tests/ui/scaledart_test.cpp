@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -244,6 +246,163 @@ TEST(ScaledArt, ArtTakenOverFromAStoredSetIsTheArtMadeFromIt) {
     EXPECT_TRUE(artFromStoredSet(base, pattern(17, 14), 2, {0, 0}, false).pixels.empty());
     EXPECT_TRUE(
         artFromStoredSet(skin::Picture{}, pattern(18, 14), 2, {0, 0}, false).pixels.empty());
+}
+
+// A glyph's stored form of a 3 x 2 bitmap, 32-bit top-down as a host can draw it in place;
+// `change` spoils one thing of it.
+std::vector<std::uint8_t> storedInPlace(
+    const std::function<void(std::vector<std::uint8_t>&)>& change = {}) {
+    std::vector<std::uint8_t> f(4 + 56 + 3 * 2 * 4, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, std::uint32_t(f.size() - 4));
+    f[4] = 'B';
+    f[5] = 'M';
+    put32(4 + 2, std::uint32_t(f.size() - 4));
+    put32(4 + 10, 56);
+    put32(4 + 14, 40);
+    put32(4 + 18, 3);
+    put32(4 + 22, std::uint32_t(-2));
+    f[4 + 26] = 1;
+    f[4 + 28] = 32;
+    for (std::size_t i = 0; i < 6; ++i) {
+        put32(4 + 56 + 4 * i, 0xFF000000u | std::uint32_t(i * 0x010203 + 0x102030));
+    }
+    if (change)
+        change(f);
+    return f;
+}
+
+TEST(PixelsInPlace, OnlyAWellFormedOpaqueTopDown32BitBitmapIsTakenWhereItLies) {
+    const std::vector<std::uint8_t> good = storedInPlace();
+    const skin::PixelsInPlace in = skin::pixelsInPlace(good);
+    ASSERT_FALSE(in.empty());
+    EXPECT_EQ(in.width, 3);
+    EXPECT_EQ(in.height, 2);
+    EXPECT_EQ(in.bytes.data(), good.data() + 4 + 56) << "the stored bytes themselves";
+    EXPECT_EQ(in.bytes.size(), 24u);
+    // What is drawn in place is what the reader decodes.
+    const skin::Picture decoded = skin::readGlyphData(good);
+    for (std::size_t i = 0; i < decoded.pixels.size(); ++i) {
+        const std::uint8_t* b = &in.bytes[4 * i];
+        EXPECT_EQ(decoded.pixels[i], std::uint32_t(b[3]) << 24 | std::uint32_t(b[2]) << 16 |
+                                         std::uint32_t(b[1]) << 8 | b[0]);
+    }
+
+    using Change = std::function<void(std::vector<std::uint8_t>&)>;
+    const struct {
+        const char* what;
+        Change change;
+    } refused[] = {
+        {"bottom-up rows", [](auto& f) { f[4 + 22] = 2, f[4 + 23] = f[4 + 24] = f[4 + 25] = 0; }},
+        {"24 bits a pixel", [](auto& f) { f[4 + 28] = 24; }},
+        {"bit-field compression", [](auto& f) { f[4 + 30] = 3; }},
+        {"a pixel not opaque", [](auto& f) { f[4 + 56 + 4 * 4 + 3] = 0x7F; }},
+        {"not a bitmap", [](auto& f) { f[5] = 'X'; }},
+        {"byte count past the end", [](auto& f) { f[0] += 1; }},
+        {"rows cut short", [](auto& f) { f.resize(f.size() - 4), f[0] -= 4, f[4 + 2] -= 4; }},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_TRUE(skin::pixelsInPlace(storedInPlace(r.change)).empty());
+    }
+    // Rows not 4-byte aligned in memory: the same bytes one further on.
+    std::vector<std::uint8_t> shifted(good.size() + 1);
+    std::copy(good.begin(), good.end(), shifted.begin() + 1);
+    EXPECT_TRUE(skin::pixelsInPlace(skin::Bytes(shifted).subspan(1)).empty());
+    EXPECT_TRUE(skin::pixelsInPlace({}).empty());
+}
+
+// A host that draws in place gets the stored set itself for a picture at the set's scale; with
+// the key colour left out, the parts to draw, which leave out exactly the key's pixels.
+TEST(SkinArt, DrawsAStoredSetInPlaceOnlyWhereTheHostAsksAndThePictureIsOpaque) {
+    skin::Picture background = pattern(30, 20, 1);
+    background.id = skin::PictureId::background;
+    skin::Picture glyph = pattern(6, 4, 21);
+    glyph.id = skin::PictureId::start_passive;
+    // Its key colour (the bottom-left pixel) along the bottom row and once inside.
+    const std::uint32_t key = glyph.keyColour();
+    for (int x : {1, 2, 5})
+        glyph.pixels[std::size_t(3 * 6 + x)] = key;
+    glyph.pixels[std::size_t(1 * 6 + 3)] = key;
+    skin::Picture scattered = pattern(40, 8, 9);  // the key colour on every other pixel
+    scattered.id = skin::PictureId::stop_passive;
+    const std::uint32_t scatteredKey = scattered.keyColour();
+    for (int y = 0; y < 8; ++y)
+        for (int x = (y + 1) % 2; x < 40; x += 2)
+            scattered.pixels[std::size_t(y * 40 + x)] = scatteredKey;
+    ASSERT_EQ(scattered.keyColour(), scatteredKey);
+    std::vector<std::uint8_t> glyphBytes(4 * 12 * 8, 0xFF);
+    std::vector<std::uint8_t> scatteredBytes(4 * 80 * 16, 0xFF);
+    const skin::Picture background2 = pattern(60, 40, 77);
+    std::vector<std::uint8_t> bytes(4 * background2.pixels.size());
+    for (std::size_t i = 0; i < background2.pixels.size(); ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes[4 * i + std::size_t(b)] = std::uint8_t(background2.pixels[i] >> (8 * b));
+    std::vector<std::string> decoded, inPlace;
+    const auto fetch = [&](std::string_view name, int scale) {
+        decoded.push_back(std::string(name) + "@" + std::to_string(scale));
+        return name == "background" ? background2 : pattern(12, 8, 5);
+    };
+    const auto fetchInPlace = [&](std::string_view name, int scale) {
+        inPlace.push_back(std::string(name) + "@" + std::to_string(scale));
+        if (name == "background")
+            return skin::PixelsInPlace{60, 40, bytes};
+        if (name == "start_passive")
+            return skin::PixelsInPlace{12, 8, glyphBytes};
+        if (name == "stop_passive")
+            return skin::PixelsInPlace{80, 16, scatteredBytes};
+        if (name == "instructions")  // a set of another size is not taken
+            return skin::PixelsInPlace{8, 8, skin::Bytes(bytes).first(256)};
+        return skin::PixelsInPlace{};
+    };
+
+    SkinArt off(fetch);
+    off.setScale(2.0);
+    EXPECT_TRUE(off.art(background, {0, 0}, false).inPlace.empty()) << "not asked for";
+
+    SkinArt art(fetch);
+    art.drawStoredSetsInPlace(fetchInPlace);
+    art.setScale(2.0);
+    decoded.clear();
+    const DeviceArt& two = art.art(background, {2, 3}, false);
+    EXPECT_EQ(two.inPlace.data(), bytes.data());
+    EXPECT_TRUE(two.pixels.empty());
+    EXPECT_EQ(two.device, (Rect{4, 6, 60, 40}));
+    EXPECT_EQ(two.method, DeviceArt::Method::stored);
+    EXPECT_TRUE(decoded.empty());
+    EXPECT_EQ(art.decodedSets(), 1u);
+    // With its key colour left out: in place too, only the parts shown drawn. Each device pixel
+    // is in one part exactly when its 1x pixel is not of the key colour.
+    const DeviceArt& keyed = art.art(glyph, {37, 51}, true);
+    EXPECT_EQ(keyed.inPlace.data(), glyphBytes.data());
+    EXPECT_TRUE(keyed.pixels.empty());
+    EXPECT_LE(keyed.shown.size(), 6u) << "runs going on in the next rows are one part";
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            int in = 0;
+            for (const Rect& part : keyed.shown)
+                in += part.contains({74 + x, 102 + y});
+            EXPECT_EQ(in, glyph.pixel(x / 2, y / 2) == key ? 0 : 1) << x << "," << y;
+        }
+    }
+    // Key pixels scattered all over: art of its own, decoded.
+    const DeviceArt& own = art.art(scattered, {0, 0}, true);
+    EXPECT_TRUE(own.inPlace.empty());
+    EXPECT_FALSE(own.pixels.empty());
+    EXPECT_EQ(decoded, std::vector<std::string>{"stop_passive@2"});
+    EXPECT_EQ(inPlace,
+              (std::vector<std::string>{"background@2", "start_passive@2", "stop_passive@2"}));
+    // A set in place of the wrong size is passed over for the decoded one.
+    skin::Picture instructions = pattern(8, 6, 2);
+    instructions.id = skin::PictureId::instructions;
+    EXPECT_TRUE(art.art(instructions, {0, 0}, false).inPlace.empty());
+    // At a scale no set is stored at, nothing is taken in place.
+    art.setScale(1.5);
+    EXPECT_TRUE(art.art(background, {0, 0}, false).inPlace.empty());
+    EXPECT_EQ(art.art(background, {0, 0}, false).method, DeviceArt::Method::resampled);
 }
 
 TEST(SkinArt, FindsTheLargerSetOfEachPictureAndDecodesOnlyWhatTheScaleNeeds) {

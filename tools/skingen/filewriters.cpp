@@ -124,6 +124,42 @@ QByteArray bmpFile(const QImage& source) {
     return out;
 }
 
+QByteArray bmpFileInPlace(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width(), h = image.height();
+    const std::uint32_t rowsSize = std::uint32_t(w) * 4 * std::uint32_t(h);
+    constexpr std::uint32_t kRowsAt = 56;  // two bytes past the headers: the rows 4-byte aligned
+    QByteArray out;
+    out.reserve(int(kRowsAt + rowsSize));
+    out.append("BM", 2);
+    put32(out, kRowsAt + rowsSize);  // file size
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, kRowsAt);  // offset of the pixel rows
+    put32(out, 40);       // header size
+    put32(out, std::uint32_t(w));
+    put32(out, std::uint32_t(-h));  // negative: top row first
+    put16(out, 1);                  // planes
+    put16(out, 32);                 // bits per pixel
+    put32(out, 0);                  // no compression
+    put32(out, rowsSize);
+    put32(out, 0);  // resolution
+    put32(out, 0);
+    put32(out, 0);  // colours used
+    put32(out, 0);  // colours important
+    put16(out, 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            out.append(char(qBlue(line[x])));
+            out.append(char(qGreen(line[x])));
+            out.append(char(qRed(line[x])));
+            out.append(char(0xFF));
+        }
+    }
+    return out;
+}
+
 QByteArray icoFile(const QImage& source) {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     constexpr int kSize = 32;

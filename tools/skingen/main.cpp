@@ -200,6 +200,9 @@ int main(int argc, char** argv) {
         const QString dir = scale == 1 ? QString() : QStringLiteral("%1x/").arg(scale);
         if (!dir.isEmpty() && !QDir().mkpath(assets + "/" + dir))
             fail("cannot create " + assets + "/" + dir);
+        // The 2x set is drawn straight from the program's copy of its files; the 1x set keeps
+        // the bytes it was first committed with.
+        const auto bmp = scale == 1 ? &bmpFile : &bmpFileInPlace;
         QImage background = drawBackground();
         // The backdrops of the glyphs are cut from here: keep every key colour out of it.
         if (scale == 1) {
@@ -226,15 +229,15 @@ int main(int argc, char** argv) {
             {"help_passive.bmp", help.passive, 0x65BC20, {{55, 5}, {54, 1}}},
         };
 
-        write(dir + "background.bmp", bmpFile(background));
+        write(dir + "background.bmp", bmp(background));
         write(dir + "instructions.bmp",
-              bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start your player"))));
+              bmp(drawInstructions(background, fonts, QStringLiteral("1. start your player"))));
         write(dir + "instructions_winamp.bmp",
-              bmpFile(drawInstructions(background, fonts, QStringLiteral("1. start winamp"))));
+              bmp(drawInstructions(background, fonts, QStringLiteral("1. start winamp"))));
         for (auto& g : glyphs) {
             if (scale == 1)
                 applyKey(g);
-            write(dir + g.file, bmpFile(g.image));
+            write(dir + g.file, bmp(g.image));
         }
         // Every picture of the catalogue is drawn: a row added there and not here fails now.
         for (const seatrush::skin::PictureEntry& e : seatrush::skin::kPictures) {

@@ -139,13 +139,23 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
     }
     if (scale_ != 1.0) {
         const DeviceArt& art = art_->art(picture, at, leaveOutKey);
-        if (art.pixels.empty()) {
+        if (art.empty()) {
             return;
         }
-        const QImage image(reinterpret_cast<const uchar*>(art.pixels.data()), art.device.width,
-                           art.device.height, art.device.width * 4,
-                           QImage::Format_ARGB32_Premultiplied);
-        painter_.drawImage(QPoint(art.device.left, art.device.top), image);
+        // Art in place is the program's stored pixels themselves, all opaque: a plain copy.
+        const bool inPlace = !art.inPlace.empty();
+        const QImage image(
+            inPlace ? art.inPlace.data() : reinterpret_cast<const uchar*>(art.pixels.data()),
+            art.device.width, art.device.height, art.device.width * 4,
+            inPlace ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        if (art.shown.empty()) {
+            painter_.drawImage(QPoint(art.device.left, art.device.top), image);
+        }
+        for (const Rect& part : art.shown) {
+            painter_.drawImage(QPoint(part.left, part.top), image,
+                               QRect(part.left - art.device.left, part.top - art.device.top,
+                                     part.width, part.height));
+        }
         return;
     }
     const QPoint to(at.x, at.y);

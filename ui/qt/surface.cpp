@@ -208,6 +208,8 @@ QtSurface::~QtSurface() = default;
 
 void QtSurface::useSkin(const skin::Skin& skin) {
     art_ = SkinArt(skin);
+    // QtCanvas draws the stored sets where they lie.
+    art_.drawStoredSetsInPlace();
     update();
 }
 

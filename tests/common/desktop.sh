@@ -13,11 +13,22 @@
 #   desk_wine               WINEPREFIX checked, Wine quiet and offline; at clean-up every
 #                           Windows process of the prefix ends and a headless server is left
 #   desk_wine_restart       a fresh Wine server, so that Wine's desktop sees this X screen
+#   winpath PATH            PATH as Wine's programs name it (Z:\...)
 #   desk_wait MS CMD...     until CMD succeeds, at most MS milliseconds (status 1 after that)
 #   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
 #                           code in EXIT_CODE ("running" when it did not end)
 #   desk_bound_ms FILE NAME a bound of the program's own (a "NAME{N}" or "NAME = N" line)
+#   desk_window PID [MS] [WHAT]  WIN: the visible window titled Seatrush, within MS (30 s);
+#                           fails when the program PID ends first (WHAT: what it was run with)
+#   geometry                WIN's place and size on the screen, "X,Y WxH"
+#   read_geometry           the same into WX, WY, WW, WH (status 1 when WIN has gone)
+#   wait_geometry WANT MS   until geometry is WANT, at most MS (status 1 after that)
+#   key NAME                a key pressed, then DESK_KEY_PAUSE seconds (0.05) for the program
 #   click X Y               a left click at a point of the window at WX, WY
+# The Windows stand-in player's log, LOG: a line "<ms after its start> <id>" per command.
+#   desk_standin VAR EXE [ARG...]  the stand-in logging to LOG, its pid in VAR, up on return
+#   ids, count, at_ms N     the ids so far (space-separated), how many, when the Nth came
+#   wait_count N MS         until it has N commands, at most MS (status 1 after that)
 #   fail MSG                FAIL: MSG, a screenshot, the logs, exit 1
 #   now_ms, say MSG         clock and time-stamped lines
 
@@ -182,3 +193,48 @@ click() {
   RELEASED=$(now_ms) LAST_CLICK="$1,$2"
   sleep 0.02
 }
+
+# desk_window PID [MS] [WHAT]: the program's window, or a failure that says why there is none.
+desk_window() {
+  local ms=${2:-30000} end
+  end=$(($(now_ms) + ms))
+  WIN=
+  until WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1) &&
+    [ -n "$WIN" ]; do
+    kill -0 "$1" 2>/dev/null || fail "the program ended at start-up${3:+ with $3}"
+    [ "$(now_ms)" -lt "$end" ] || fail "no window titled Seatrush within $((ms / 1000)) s${3:+ with $3}"
+    sleep 0.1
+  done
+}
+
+geometry() {
+  local info
+  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
+  awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+       /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }' <<<"$info"
+}
+# shellcheck disable=SC2034  # WW and WH are the sourcing script's
+read_geometry() {
+  local g
+  g=$(geometry) || return 1
+  IFS=', x' read -r WX WY WW WH <<<"$g"
+}
+desk_geometry_is() { [ "$(geometry)" = "$1" ]; }
+wait_geometry() { desk_wait "$2" desk_geometry_is "$1"; }
+
+key() {
+  xdotool key "$1"
+  sleep "${DESK_KEY_PAUSE:-0.05}"
+}
+
+desk_standin() {
+  local var=$1 exe=$2
+  shift 2
+  desk_spawn "$var" wine "$exe" "Winamp 5.9" 300 "$(winpath "$LOG")" "$@" >"$WORK/standin.out" 2>&1
+  desk_wait 30000 test -f "$LOG" || fail "the stand-in player did not start: $(cat "$WORK/standin.out")"
+}
+ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG" 2>/dev/null; }
+count() { if [ -f "$LOG" ]; then wc -l <"$LOG"; else echo 0; fi; }
+at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
+desk_has_count() { [ "$(count)" -ge "$1" ]; }
+wait_count() { desk_wait "$2" desk_has_count "$1"; }

@@ -17,7 +17,8 @@ source "$(dirname "$0")/../common/desktop.sh"
 # window while the player hangs. The test allows twice as much, for a loaded machine, and hangs
 # the player for clearly longer, so that a window held for the whole hang still shows.
 BOUND_MS=$(desk_bound_ms player/bounds.h winampMessage)
-ANSWER_MS=$((BOUND_MS + 1000))
+TICK_MS=$(desk_bound_ms ui/timer.h interval_)
+ANSWER_MS=$((BOUND_MS + TICK_MS))
 ALLOWED_MS=$((2 * ANSWER_MS))
 
 desk_init w32e2e "$SHOTS"
@@ -67,16 +68,6 @@ read -r PX PY PIC_ON PIC_OFF < <(paste -d' ' <(txt "$WORK/inst.png" $inst_w $ins
        END { print line }')
 [ -n "$PIC_OFF" ] || fail "the instructions picture does not differ from the background"
 
-# The window's place on the screen, from X.
-WX=0 WY=0
-read_geometry() {
-  local info
-  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
-  WX=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-  WY=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-  WW=$(echo "$info" | awk '/Width:/ { print $2 }')
-  WH=$(echo "$info" | awk '/Height:/ { print $2 }')
-}
 # shot NAME: the window as the screen shows it, into the shots (the whole screen is slower to
 # save: only for the first shot and a failure).
 shot() {
@@ -98,42 +89,18 @@ probe_state() {
   if [ "$c" = "$PIC_ON" ]; then echo shown; elif [ "$c" = "$PIC_OFF" ]; then echo hidden; else echo "$c"; fi
 }
 
-# The stand-in's log: "<ms> <id>" per command. ids: the ids so far, space-separated.
 LOG=$WORK/standin.log
-ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
-count() { wc -l <"$LOG"; }
-at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
-# wait_count N BOUND_MS: until the stand-in has N commands.
-wait_count() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(count)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(count)" -ge "$1" ]
-}
 
 # --- start-up -----------------------------------------------------------------------------------
-desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1
-for _ in $(seq 300); do
-  [ -f "$LOG" ] && break
-  sleep 0.1
-done
-[ -f "$LOG" ] || fail "the stand-in player did not start"
+desk_standin standin_pid "$STANDIN"
 say "desktop and stand-in player up"
 
 started=$(now_ms)
 desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
-WIN=
-for _ in $(seq 300); do
-  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-  [ -n "$WIN" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
+desk_window "$game_pid"
 read_geometry || fail "the window went away"
-for _ in $(seq 100); do
-  [ "$(probe_state)" = shown ] && break
-  sleep 0.1
-done
+probe_shown() { [ "$(probe_state)" = shown ]; }
+desk_wait 10000 probe_shown || fail "the instructions picture is not painted within 10 s: $(probe_state)"
 say "window up and painted $(($(now_ms) - started)) ms after the start"
 
 # Place, size, title, and a window like every other on the taskbar.
@@ -200,10 +167,10 @@ for step in $(seq 10); do
 done
 sleep 0.1
 xdo mouseup 1
-sleep 0.5
 old="$WX,$WY"
-read_geometry || fail "the window went away during the drag"
-[ "$WX,$WY" = "500,225" ] || fail "dragged by (-120,+60) from $old, the window went to $WX,$WY"
+wait_geometry "500,225 550x307" 3000 ||
+  fail "dragged by (-120,+60) from $old, the window went to $(geometry)"
+read_geometry
 say "drag: the window moved from $old to $WX,$WY"
 
 # The link: the white text of the credit line (the rest is black or the background).
@@ -231,11 +198,7 @@ underline=$(txt "$WORK/credit_hover.png" 177 17 0 0 | awk '$2 == "#FFFF00" { spl
   fail "the pointed link is not underlined (longest yellow row below it: $underline px)"
 xdo mousedown 1
 xdotool mouseup 1
-for _ in $(seq 100); do
-  [ -s "$WORK/opened.log" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/opened.log" ] || fail "the link did not reach the shell within 10 s"
+desk_wait 10000 test -s "$WORK/opened.log" || fail "the link did not reach the shell within 10 s"
 sleep 0.3
 [ "$(cat "$WORK/opened.log")" = "$URL" ] || fail "the shell was asked to open: $(cat "$WORK/opened.log")"
 say "link: the shell opened $URL"

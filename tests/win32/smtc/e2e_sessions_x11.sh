@@ -24,7 +24,8 @@ source "$HERE/../common/desktop.sh"
 # A start's two words at most its bound, and a tick: a click waits at most that long while the
 # session hangs (for good, here). The test allows twice as much, for a loaded machine.
 START_BOUND_MS=$(desk_bound_ms player/bounds.h start)
-ANSWER_MS=$((START_BOUND_MS + 1000))
+TICK_MS=$(desk_bound_ms ui/timer.h interval_)
+ANSWER_MS=$((START_BOUND_MS + TICK_MS))
 ALLOWED_MS=$((2 * ANSWER_MS))
 
 desk_init w32smtc "$SHOTS"
@@ -33,10 +34,10 @@ desk_wine
 desk_on_exit 'env -u DISPLAY bash "$HERE/win32.sh" sessions-off >/dev/null 2>&1'
 
 SLOG=$WORK/sessions.log  # the sessions' stand-in: "<unix ms> <who> <call>"
-WLOG=$WORK/window.log    # the window stand-in: "<ms after its start> <id>"
+LOG=$WORK/window.log     # the window stand-in's
 CONTROL=$WORK/sessions.control
 desk_on_fail 'echo "--- the sessions'"'"' stand-in'"'"'s log:"; cat "$SLOG"'
-desk_on_fail 'echo "--- commands the window got:"; cat "$WLOG"'
+desk_on_fail 'echo "--- commands the window got:"; cat "$LOG"'
 
 # --- the desktop ----------------------------------------------------------------------------
 desk_xvfb 1280x1024
@@ -68,23 +69,12 @@ wait_ops() {
   while [ "$(ops "$3" | wc -w)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
   [ "$(ops "$3" | wc -w)" -ge "$1" ]
 }
-wcount() { if [ -f "$WLOG" ]; then wc -l <"$WLOG"; else echo 0; fi; }
-wids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$WLOG" 2>/dev/null; }
 
 # --- the program ------------------------------------------------------------------------------
 started=$(now_ms)
 desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
-WIN=
-for _ in $(seq 300); do
-  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-  [ -n "$WIN" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
-info=$(xwininfo -id "$WIN")
-WX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-WY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+desk_window "$game_pid"
+read_geometry
 say "window up $(($(now_ms) - started)) ms after the start, at $WX,$WY"
 # The sessions are asked for only once the window has been painted: the stand-in notes, when
 # it is first activated, the program's shown windows and how many have been painted.
@@ -181,34 +171,23 @@ say "game 1: Stop halted it at the top: $(ops "$s1")"
 
 # --- 2. a window that says it plays, and a playing session ---------------------------------------
 control 'session spotify status=Playing'
-desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$WLOG")" 1 >"$WORK/standin.out" 2>&1
-for _ in $(seq 300); do
-  [ -f "$WLOG" ] && break
-  sleep 0.1
-done
-[ -f "$WLOG" ] || fail "the window stand-in did not start"
+desk_standin standin_pid "$STANDIN" 1
 sleep 0.3
 g2=$(now_ms)
 click $START_X $START_Y
-for _ in $(seq 60); do
-  [ "$(wcount)" -ge 2 ] && break
-  sleep 0.05
-done
+wait_count 2 3000 || fail "game 2: Start sent the window only: $(ids)"
 sleep 0.5
 click $START_X $START_Y
-for _ in $(seq 60); do
-  [ "$(wcount)" -ge 3 ] && break
-  sleep 0.05
-done
+wait_count 3 3000 || fail "game 2: Stop sent the window nothing: $(ids)"
 sleep 0.3
-[ "$(wids)" = "40047 40045 40047" ] || fail "game 2: the window that plays got $(wids), not 40047 40045 40047"
+[ "$(ids)" = "40047 40045 40047" ] || fail "game 2: the window that plays got $(ids), not 40047 40045 40047"
 [ -z "$(ops "$g2")" ] || fail "game 2: the session was asked $(ops "$g2") while the window played"
 [ "$(last_status)" = Playing ] || fail "game 2: the session is $(last_status), not left playing"
-say "game 2: the window that plays got $(wids); the session nothing"
+say "game 2: the window that plays got $(ids); the session nothing"
 
 # --- 3. the window says it is stopped -----------------------------------------------------------
 wine "$CTL" playing 0 >"$WORK/ctl.out" 2>&1 || fail "standin_ctl playing 0: $(cat "$WORK/ctl.out")"
-before=$(wids)
+before=$(ids)
 g3=$(now_ms)
 click $START_X $START_Y
 wait_ops 3 3000 "$g3" || fail "game 3: Start asked the session only: $(ops "$g3")"
@@ -217,7 +196,7 @@ click $START_X $START_Y
 wait_ops 5 3000 "$g3" || fail "game 3: Stop asked the session only: $(ops "$g3")"
 sleep 0.3
 [ "$(ops "$g3")" = "pause seek0 play pause seek0" ] || fail "game 3: the session was asked $(ops "$g3")"
-[ "$(wids)" = "$before" ] || fail "game 3: the stopped window got $(wids) (had $before)"
+[ "$(ids)" = "$before" ] || fail "game 3: the stopped window got $(ids) (had $before)"
 say "game 3: the session is the music: $(ops "$g3"); the stopped window nothing"
 wine "$CTL" close - >"$WORK/ctl.out" 2>&1 || fail "the window stand-in did not close"
 wait "$standin_pid" 2>/dev/null || true

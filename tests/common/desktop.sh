@@ -10,6 +10,8 @@
 #   desk_spawn VAR CMD...   CMD in the background, its pid in VAR, ended at clean-up
 #   desk_xvfb WxH [ARG...]  Xvfb with -displayfd; exports DISPLAY
 #   desk_openbox            openbox on that display, up when this returns
+#   desk_desktop_down       that X server and window manager ended, for a script that starts
+#                           another
 #   desk_wine               WINEPREFIX checked, Wine quiet and offline; at clean-up every
 #                           Windows process of the prefix ends and a headless server is left
 #   desk_wine_restart       a fresh Wine server, so that Wine's desktop sees this X screen
@@ -24,6 +26,11 @@
 #   read_geometry           the same into WX, WY, WW, WH (status 1 when WIN has gone)
 #   wait_geometry WANT MS   until geometry is WANT, at most MS (status 1 after that)
 #   key NAME                a key pressed, then DESK_KEY_PAUSE seconds (0.05) for the program
+#   dev V DPI               logical V in device pixels at DPI, rounded up, as both programs do
+#   changed A B             how many pixels of two pictures of one size differ (2147483647
+#                           when they cannot be compared)
+#   shot_changed REF MIN FILE  a shot of WIN into FILE, taken again (5 s at most) until it
+#                           differs from REF in more than MIN pixels; prints that count
 #   click X Y               a left click at a point of the window at WX, WY
 # The Windows stand-in player's log, LOG: a line "<ms after its start> <id>" per command.
 #   desk_standin VAR EXE [ARG...]  the stand-in logging to LOG, its pid in VAR, up on return
@@ -84,20 +91,30 @@ desk_cleanup() {
     wineserver -k 2>/dev/null
     timeout 30 wineserver -w 2>/dev/null
   fi
-  for ((i = ${#DESK_DESKTOP[@]} - 1; i >= 0; i--)); do kill "${DESK_DESKTOP[i]}" 2>/dev/null; done
-  for pid in "${DESK_PIDS[@]}" "${DESK_DESKTOP[@]}"; do
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
-  done
+  desk_desktop_down
+  desk_reap "${DESK_PIDS[@]}"
   wait 2>/dev/null
   if [ "$DESK_WINE" = 1 ]; then
     # A lasting server again, headless, as the other Windows tests expect it.
     env -u DISPLAY bash "$DESK_SOURCE/tests/win32/win32.sh" up >/dev/null 2>&1
   fi
   rm -rf "$WORK"
+}
+
+# desk_reap PID...: each ended (5 s at most each, then killed).
+desk_reap() {
+  local pid
+  for pid in "$@"; do
+    desk_wait 5000 desk_gone "$pid" || kill -9 "$pid" 2>/dev/null || true
+  done
+}
+
+desk_desktop_down() {
+  local i
+  for ((i = ${#DESK_DESKTOP[@]} - 1; i >= 0; i--)); do kill "${DESK_DESKTOP[i]}" 2>/dev/null || true; done
+  desk_reap "${DESK_DESKTOP[@]}"
+  for i in "${DESK_DESKTOP[@]}"; do wait "$i" 2>/dev/null || true; done
+  DESK_DESKTOP=()
 }
 
 fail() {
@@ -238,3 +255,20 @@ count() { if [ -f "$LOG" ]; then wc -l <"$LOG"; else echo 0; fi; }
 at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
 desk_has_count() { [ "$(count)" -ge "$1" ]; }
 wait_count() { desk_wait "$2" desk_has_count "$1"; }
+
+dev() { awk -v v="$1" -v d="$2" 'BEGIN { x = v * d / 96; c = int(x); if (c < x - 1e-9) c++; print c }'; }
+# (compare's exit code says whether they differ: the count is what matters here.)
+changed() {
+  { compare -metric AE "$1" "$2" null: 2>&1 || true; } |
+    awk 'NR == 1 { print ($1 ~ /^[0-9.e+]+$/ ? int($1) : 2147483647) }'
+}
+shot_changed() {
+  local n end=$(($(now_ms) + 5000))
+  while :; do
+    import -window "$WIN" "$3"
+    n=$(changed "$1" "$3")
+    if [ "$n" -gt "$2" ] || [ "$(now_ms)" -ge "$end" ]; then break; fi
+    sleep 0.1
+  done
+  echo "$n"
+}

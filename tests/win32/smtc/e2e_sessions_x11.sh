@@ -20,6 +20,8 @@ GAME=$1 DLL=$2 STANDIN=$3 CTL=$4 ASSETS=$5 SHOTS=$6
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tests/common/desktop.sh
 source "$HERE/../common/desktop.sh"
+# shellcheck source=tests/win32/look.sh
+source "$HERE/look.sh"
 
 # A start's two words at most its bound, and a tick: a click waits at most that long while the
 # session hangs (for good, here). The test allows twice as much, for a loaded machine.
@@ -88,44 +90,8 @@ done
   fail "when the sessions were first asked for, the program's windows were: ${activated:-not asked within 5 s}"
 say "the sessions first asked for with the window shown and painted ($activated)"
 
-shot() { import -window "$WIN" "$SHOTS/$1.png"; }
-crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
-txt() {
-  convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- 2>/dev/null |
-    awk '!/^#/ { split($1, c, /[,:]/); print c[1] "," c[2], $3 }'
-}
-pixel() {
-  import -window "$WIN" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
-}
 START_X=135 START_Y=97 HELP_X=32 HELP_Y=280
 
-# The countdown's part of the window, and white pixels in it that were not there before.
-SS_X=112 SS_Y=144 SS_W=60 SS_H=56
-digit() {
-  crop "$1" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_now.png"
-  paste -d' ' <(txt "$WORK/ss_now.png" $SS_W $SS_H 0 0) <(txt "$WORK/ss_before.png" $SS_W $SS_H 0 0) |
-    awk '$2 == "#FFFFFF" && $4 != "#FFFFFF" { split($1, c, ","); n++; h = (h * 31 + c[1] * 64 + c[2] + 1) % 1000000007 }
-         END { print n + 0, h + 0 }'
-}
-# countdown NAME: two different digits on the screen, a tick apart.
-countdown() {
-  local shapes=() want got n h
-  for want in first next; do
-    got=
-    for _ in $(seq 30); do
-      shot "$1-countdown-$want"
-      read -r n h < <(digit "$SHOTS/$1-countdown-$want.png")
-      if [ "$n" -gt 60 ] && { [ ${#shapes[@]} -eq 0 ] || [ "$h" != "${shapes[-1]}" ]; }; then
-        got=$n
-        shapes+=("$h")
-        break
-      fi
-      sleep 0.1
-    done
-    [ -n "$got" ] || fail "$1: no $want countdown digit on the screen (white pixels now: $n)"
-  done
-  say "$1: the countdown on the screen"
-}
 # pause_and_resume NAME SINCE N: the pause 10 to 24 ticks after the Start click made just after
 # SINCE (the first tick comes up to a second after it: 9 to 25 s), the Nth operation since then
 # being the start's play; the countdown on the screen; the resume 10 s after the pause.
@@ -147,7 +113,7 @@ pause_and_resume() {
 
 # --- 1. one session playing ---------------------------------------------------------------------
 shot before-start
-crop "$SHOTS/before-start.png" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_before.png"
+countdown_before "$SHOTS/before-start.png"
 g1=$(now_ms)
 click $START_X $START_Y
 wait_ops 3 3000 "$g1" || fail "game 1: Start asked only: $(ops "$g1")"
@@ -215,9 +181,7 @@ help_at=$RELEASED
 flipped=
 while (($(now_ms) < help_at + ALLOWED_MS + 1500)); do
   help_part "$WORK/help_now.png"
-  # (compare's exit code says whether they differ: the count is what matters here)
-  d=$({ compare -metric AE "$WORK/help_now.png" "$WORK/help_before.png" null: 2>&1 || true; } |
-    awk '{ print int($1) }')
+  d=$(changed "$WORK/help_now.png" "$WORK/help_before.png")
   if ((d > 500)); then
     flipped=$(now_ms)
     break

@@ -16,6 +16,7 @@
 #                           Windows process of the prefix ends and a headless server is left
 #   desk_wine_restart       a fresh Wine server, so that Wine's desktop sees this X screen
 #   winpath PATH            PATH as Wine's programs name it (Z:\...)
+#   desk_wine_dpi DPI       the prefix's LogPixels: the monitor's DPI its programs are told
 #   desk_wait MS CMD...     until CMD succeeds, at most MS milliseconds (status 1 after that)
 #   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
 #                           code in EXIT_CODE ("running" when it did not end)
@@ -187,6 +188,10 @@ desk_wine_restart() {
   timeout 30 wineserver -w 2>/dev/null || true
 }
 winpath() { echo "Z:${1//\//\\}"; }
+desk_wine_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    </dev/null >/dev/null 2>&1
+}
 
 xdo() {
   xdotool "$@"

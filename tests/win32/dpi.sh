@@ -14,13 +14,9 @@ shift 3
 # shellcheck source=tests/common/desktop.sh
 source "$(dirname "$0")/../common/desktop.sh"
 
-setdpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
 desk_init dpi "$shots"
 desk_wine
-desk_on_exit setdpi 96
+desk_on_exit desk_wine_dpi 96
 
 desk_xvfb 2400x1400
 # A server that has seen this screen (a headless one would keep a 1024 x 768 screen), and the
@@ -36,7 +32,7 @@ same_as_test() {
 }
 
 for dpi in "$@"; do
-  setdpi "$dpi"
+  desk_wine_dpi "$dpi"
 
   SEATRUSH_SHOT_DIR="Z:${shots//\//\\}" timeout 50 wine "$test_exe" "$dpi" </dev/null \
     || fail "the DPI test failed at $dpi"

@@ -18,10 +18,6 @@ kind=$1 game=$2 shots=$3
 # shellcheck source=tests/common/desktop.sh
 source "$(dirname "$0")/../common/desktop.sh"
 
-setdpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
 # Wine's own choice of screen API again.
 xrandr_default() {
   wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f </dev/null >/dev/null 2>&1
@@ -32,7 +28,7 @@ export QT_QPA_PLATFORM=xcb
 desk_on_fail 'tail -n 20 "$WORK/game.out"'
 if [ "$kind" = wine ]; then
   desk_wine
-  desk_on_exit setdpi 96
+  desk_on_exit desk_wine_dpi 96
   desk_on_exit xrandr_default
 fi
 
@@ -76,7 +72,7 @@ start_game() {
     # A server that has seen this X screen and its work area.
     desk_wine_restart
     wineserver -p </dev/null >/dev/null 2>&1
-    setdpi "$dpi"
+    desk_wine_dpi "$dpi"
     desk_spawn game_pid wine "$game" </dev/null >"$WORK/game.out" 2>&1
   fi
   desk_window "$game_pid" 15000 "$dpi dpi"

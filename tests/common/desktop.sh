@@ -1,10 +1,11 @@
 # shellcheck shell=bash
 # The desktop tests' shared set-up, sourced by every script that starts an X server: a work
-# folder, Xvfb on a display it picks itself, openbox, Wine's server, a person's clicks, bounded
-# waits, and one clean-up that ends everything the script started. (Bash; set -euo pipefail
-# before sourcing.)
+# folder, Xvfb on a display it picks itself, openbox, Wine's server, the program's window, a
+# person's clicks and keys, bounded waits, and one clean-up that ends everything the script
+# started. (Bash; set -euo pipefail before sourcing.)
 #
-#   desk_init NAME          work folder $WORK (with $XDG_RUNTIME_DIR in it), T0, the EXIT trap
+#   desk_init NAME [SHOTS]  work folder $WORK (with $XDG_RUNTIME_DIR in it), T0, the EXIT trap;
+#                           SHOTS emptied, for fail's screenshot
 #   desk_on_exit CMD...     a clean-up step, run before the desktop goes (last added runs first)
 #   desk_on_fail CMD...     what fail shows besides the message (logs of the test's own)
 #   desk_spawn VAR CMD...   CMD in the background, its pid in VAR, ended at clean-up
@@ -33,12 +34,12 @@
 #   shot_changed REF MIN FILE  a shot of WIN into FILE, taken again (5 s at most) until it
 #                           differs from REF in more than MIN pixels; prints that count
 #   click X Y               a left click at a point of the window at WX, WY
+#   fail MSG                FAIL: MSG, a screenshot, the logs, exit 1
+#   now_ms, say MSG         clock and time-stamped lines
 # The Windows stand-in player's log, LOG: a line "<ms after its start> <id>" per command.
 #   desk_standin VAR EXE [ARG...]  the stand-in logging to LOG, its pid in VAR, up on return
 #   ids, count, at_ms N     the ids so far (space-separated), how many, when the Nth came
 #   wait_count N MS         until it has N commands, at most MS (status 1 after that)
-#   fail MSG                FAIL: MSG, a screenshot, the logs, exit 1
-#   now_ms, say MSG         clock and time-stamped lines
 
 DESK_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DESK_SOURCE=$(cd "$DESK_HERE/../.." && pwd)

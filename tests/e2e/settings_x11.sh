@@ -61,10 +61,12 @@ start_game() {
   watch_player
   sleep 0.3
 }
-# shellcheck disable=SC2086  # the pids, or none
 end_game() {
-  kill $monitor_pid $reader_pid 2>/dev/null || true
-  wait $monitor_pid $reader_pid 2>/dev/null || true
+  local pid
+  for pid in $monitor_pid $reader_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   monitor_pid='' reader_pid=''
   if [ -n "$game_pid" ]; then
     kill "$game_pid" 2>/dev/null || true
@@ -140,10 +142,8 @@ say "room view: the task's letters cover $pale pixels"
 end_game
 
 # --- a bad option -------------------------------------------------------------------------------
-set +e
-"$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err"
-code=$?
-set -e
+code=0
+"$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err" || code=$?
 [ "$code" = 2 ] || fail "--countdown 99 exited with $code"
 [ "$(wc -l <"$WORK/bad.err")" = 1 ] || fail "not one line: $(cat "$WORK/bad.err")"
 grep -q -- '--countdown "99": a whole number from 3 to 30' "$WORK/bad.err" ||

@@ -142,10 +142,8 @@ say "--wait-after-countdown: held until Page Down, then the resume"
 stop_game
 
 # --- a bad option ---------------------------------------------------------------------------------
-set +e
-wine "$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err"
-code=$?
-set -e
+code=0
+wine "$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err" || code=$?
 [ "$code" = 2 ] || fail "--countdown 99 exited with $code"
 grep -q -- '--countdown "99": a whole number from 3 to 30' "$WORK/bad.err" ||
   fail "the message: $(cat "$WORK/bad.err")"

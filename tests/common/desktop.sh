@@ -22,6 +22,8 @@
 #   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
 #                           code in EXIT_CODE ("running" when it did not end)
 #   desk_bound_ms FILE NAME a bound of the program's own (a "NAME{N}" or "NAME = N" line)
+#   desk_answer_ms NAME     a player's bound NAME (player/bounds.h) and one tick of the window's
+#                           timer: how long a click may wait for the window while a player hangs
 #   desk_window PID [MS] [WHAT]  WIN: the visible window titled Seatrush, within MS (30 s);
 #                           fails when the program PID ends first (WHAT: what it was run with)
 #   geometry                WIN's place and size on the screen, "X,Y WxH"
@@ -153,6 +155,13 @@ desk_bound_ms() {
   n=$(grep -oE "\\b$2 *(\\{|= *)[0-9']+" "$DESK_SOURCE/$1" | head -n1 | grep -oE "[0-9']+$" | tr -d "'")
   [ -n "$n" ] || fail "no bound $2 in $1"
   echo "$n"
+}
+
+desk_answer_ms() {
+  local bound tick
+  bound=$(desk_bound_ms player/bounds.h "$1") && tick=$(desk_bound_ms ui/timer.h interval_) ||
+    exit 1
+  echo $((bound + tick))
 }
 
 desk_xvfb() {

@@ -31,7 +31,7 @@ source "$ROOT/tests/common/desktop.sh"
 # click is answered within the two.
 BOUND_MS=$(desk_bound_ms player/bounds.h command)
 TICK_MS=$(desk_bound_ms ui/timer.h interval_)
-ANSWER_MS=$((BOUND_MS + TICK_MS))
+ANSWER_MS=$(desk_answer_ms command)
 
 desk_init winfault
 desk_on_exit cleanup_all

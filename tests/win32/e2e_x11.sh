@@ -18,9 +18,7 @@ source "$(dirname "$0")/look.sh"
 # The Winamp player's bound on one message, and a tick: a click waits at most that long for the
 # window while the player hangs. The test allows twice as much, for a loaded machine, and hangs
 # the player for clearly longer, so that a window held for the whole hang still shows.
-BOUND_MS=$(desk_bound_ms player/bounds.h winampMessage)
-TICK_MS=$(desk_bound_ms ui/timer.h interval_)
-ANSWER_MS=$((BOUND_MS + TICK_MS))
+ANSWER_MS=$(desk_answer_ms winampMessage)
 ALLOWED_MS=$((2 * ANSWER_MS))
 
 desk_init w32e2e "$SHOTS"

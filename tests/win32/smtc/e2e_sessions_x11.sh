@@ -25,9 +25,7 @@ source "$HERE/look.sh"
 
 # A start's two words at most its bound, and a tick: a click waits at most that long while the
 # session hangs (for good, here). The test allows twice as much, for a loaded machine.
-START_BOUND_MS=$(desk_bound_ms player/bounds.h start)
-TICK_MS=$(desk_bound_ms ui/timer.h interval_)
-ANSWER_MS=$((START_BOUND_MS + TICK_MS))
+ANSWER_MS=$(desk_answer_ms start)
 ALLOWED_MS=$((2 * ANSWER_MS))
 
 desk_init w32smtc "$SHOTS"

@@ -10,48 +10,14 @@
 # Usage: settings_x11.sh SEATRUSH SHOTS_DIR
 set -euo pipefail
 GAME=$1 SHOTS=$2
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-WORK=$(mktemp -d /tmp/seatrush-settings.XXXXXX)
-T0=$(date +%s%3N)
-now_ms() { date +%s%3N; }
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
 
-xvfb_pid='' wm_pid='' game_pid='' monitor_pid='' reader_pid=''
-cleanup() {
-  set +e
-  [ -n "$monitor_pid" ] && kill "$monitor_pid" 2>/dev/null
-  [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
-  echo "--- what the player reported (ms, status):" >&2
-  cat "$WORK/status.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+desk_init settings "$SHOTS"
+desk_on_fail 'echo "--- what the player reported (ms, status):"; cat "$WORK/status.log"'
+desk_on_exit end_game
+desk_xvfb 1280x720
+desk_openbox
 
 status() {
   gdbus call --session --dest org.mpris.MediaPlayer2.audacious --object-path /org/mpris/MediaPlayer2 \
@@ -82,17 +48,10 @@ watch_player() {
 became() { awk -v s="$1" '$2 == s { print $1 }' "$WORK/status.log"; }
 
 # start_game ARGS...: the program with ARGS, its window up and focused, the watch running.
+game_pid='' monitor_pid='' reader_pid=''
 start_game() {
-  "$GAME" "$@" >"$WORK/game.out" 2>&1 &
-  game_pid=$!
-  WIN=
-  for _ in $(seq 200); do
-    WIN=$(xdotool search --onlyvisible --class seatrush 2>/dev/null | head -n1 || true)
-    [ -n "$WIN" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up with $*"
-    sleep 0.1
-  done
-  [ -n "$WIN" ] || fail "no window within 20 s with $*"
+  desk_spawn game_pid "$GAME" "$@" >"$WORK/game.out" 2>&1
+  desk_window "$game_pid" 20000 "$*"
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   sleep 1.5  # painted, and the player made
   # Each run from a halted player: the last one left it as it stood.
@@ -103,11 +62,16 @@ start_game() {
   sleep 0.3
 }
 end_game() {
-  kill "$monitor_pid" "$reader_pid" 2>/dev/null || true
-  wait "$monitor_pid" "$reader_pid" 2>/dev/null || true
+  local pid
+  for pid in $monitor_pid $reader_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   monitor_pid='' reader_pid=''
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
+  if [ -n "$game_pid" ]; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
   game_pid=''
 }
 # within MS LOW HIGH WHAT
@@ -178,10 +142,8 @@ say "room view: the task's letters cover $pale pixels"
 end_game
 
 # --- a bad option -------------------------------------------------------------------------------
-set +e
-"$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err"
-code=$?
-set -e
+code=0
+"$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err" || code=$?
 [ "$code" = 2 ] || fail "--countdown 99 exited with $code"
 [ "$(wc -l <"$WORK/bad.err")" = 1 ] || fail "not one line: $(cat "$WORK/bad.err")"
 grep -q -- '--countdown "99": a whole number from 3 to 30' "$WORK/bad.err" ||

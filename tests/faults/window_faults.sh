@@ -14,29 +14,37 @@
 # What the window draws is read from the X server: when it draws from the xwatch log (each tick
 # draws the whole window), what it shows from the screen's pixels, sampled all along; the
 # player's state from its own MPRIS status.
-#   window_faults.sh MODE SEATRUSH XWATCH BOUND_MS
+#   window_faults.sh MODE SEATRUSH XWATCH
 set -euo pipefail
 MODE=$1
 GAME=$2
 XWATCH=$3
-BOUND_MS=$4
-ANSWER_MS=$((BOUND_MS + 1000))
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d /tmp/seatrush-winfault.XXXXXX)
+# The bus, the player and their process groups; the desktop's library after it, whose click
+# is the one used here.
 # shellcheck source=bench/lib.sh
 source "$ROOT/bench/lib.sh"
-trap 'cleanup_all; rm -rf "$WORK"' EXIT
+# shellcheck source=tests/common/desktop.sh
+source "$ROOT/tests/common/desktop.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- the last drawing seen (ms, x, y, w, h):"
-  tail -n 15 "$WORK/damage.log" || true
-  echo "--- the last samples of the screen (ms from, to, white pixels of the countdown, their"
-  echo "    shape, the picture's colour):"
-  tail -n 15 "$WORK/screen.log" || true
-  exit 1
+# The player's bound on one command and the window's tick, as the program declares them: a
+# click is answered within the two.
+BOUND_MS=$(desk_bound_ms player/bounds.h command)
+TICK_MS=$(desk_bound_ms ui/timer.h interval_)
+ANSWER_MS=$(desk_answer_ms command)
+
+desk_init winfault
+desk_on_exit cleanup_all
+desk_on_fail 'echo "--- the last drawing seen (ms, x, y, w, h):"; tail -n 15 "$WORK/damage.log"'
+desk_on_fail 'echo "--- the last samples of the screen (ms from, to, white pixels of the countdown,"
+  echo "    their shape, the picture'"'"'s colour):"; tail -n 15 "$WORK/screen.log"'
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+# press X Y: a click on the screen, the pointer then out of the window's way (no hover look).
+press() {
+  click "$1" "$2"
+  xdo mousemove 5 5
 }
-now_ms() { date +%s%3N; }
 
 # On the screen: the window stands at (620, 165).
 HELP_X=$((620 + 32))
@@ -53,7 +61,7 @@ SS_H=31
 
 # pixel X Y: the colour on the screen there.
 pixel() {
-  DISPLAY=$D import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
 }
 
 # The screen is sampled by `xwatch sample` (one line a sample):
@@ -100,7 +108,7 @@ sampled_after() {
 }
 # look X Y W H: a hash of what the screen shows there.
 look() {
-  DISPLAY=$D import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
+  import -window root -crop "$3x$4+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
 }
 # position_us: where the player's track stands, in microseconds, or nothing.
 position_us() {
@@ -124,7 +132,6 @@ halted_at_top() {
   return 1
 }
 
-setup_env
 BUS=
 if [ "$MODE" != nobus ]; then
   make_tone "$WORK/tone.wav" 120
@@ -133,24 +140,22 @@ if [ "$MODE" != nobus ]; then
   BUS_PID=$BG_PID
   start_audacious aud "$BUS" "$WORK/tone.wav"
 fi
-start_xvfb x
-D=$XVFB_DISPLAY
-DISPLAY=$D spawn "$XWATCH" log 110 >"$WORK/damage.log"
-for _ in $(seq 150); do grep -q ready "$WORK/damage.log" && break; sleep 0.1; done
-grep -q ready "$WORK/damage.log" || fail "xwatch did not start watching within 15 s"
+desk_xvfb 1280x800 -noreset
+spawn "$XWATCH" log 110 >"$WORK/damage.log"
+desk_wait 15000 grep -q ready "$WORK/damage.log" || fail "xwatch did not start watching within 15 s"
 if [ -n "$BUS" ]; then
-  DISPLAY=$D DBUS_SESSION_BUS_ADDRESS=$BUS spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
+  DBUS_SESSION_BUS_ADDRESS=$BUS spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
 else
-  DISPLAY=$D spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
+  spawn "$GAME" >"$WORK/game.out" 2>"$WORK/game.err"
 fi
 game=$BG_PID
-wait_window "$D"
+desk_window "$game" 10000
 # The sampler is the test's eye: one running client reading the screen every 25 ms, so that
 # on a busy machine a digit up for a tick is not missed between two samples, as it was with a
 # command started for each sample.
-DISPLAY=$D spawn "$XWATCH" sample 600 "$SS_X" "$SS_Y" "$SS_W" "$SS_H" "$PIC_X" "$PIC_Y" \
+spawn "$XWATCH" sample 600 "$SS_X" "$SS_Y" "$SS_W" "$SS_H" "$PIC_X" "$PIC_Y" \
   >"$WORK/screen.log"
-click "$D" "$START_X" "$START_Y"
+press "$START_X" "$START_Y"
 if [ -n "$BUS" ]; then
   wait_status "$BUS" Playing || fail "Start did not start the player"
 fi
@@ -176,7 +181,7 @@ before=$(pixel "$PIC_X" "$PIC_Y")
 slowest=0
 clicks=0
 help_click() {
-  DISPLAY=$D xdotool mousemove "$HELP_X" "$HELP_Y" sleep 0.05 mousedown 1
+  xdotool mousemove "$HELP_X" "$HELP_Y" sleep 0.05 mousedown 1
   if [ $# -gt 0 ]; then
     while (($(now_ms) < $1)); do sleep 0.002; done
   else
@@ -184,7 +189,7 @@ help_click() {
   fi
   local at
   at=$(now_ms)
-  DISPLAY=$D xdotool mouseup 1 sleep 0.05 mousemove 5 5
+  xdotool mouseup 1 sleep 0.05 mousemove 5 5
   sleep 1.2
   # Decided by what the observers saw, not by the clock: on a loaded machine the screen's
   # sampler and xwatch's log fall behind. No flip is a failure once the screen has been sampled
@@ -258,7 +263,7 @@ awk 'NR < 10 && ($2 == "none" || seen[$2]++) { bad = 1 } NR == 10 && $2 != "none
 gaps=$(awk 'NR > 1 { printf "%d ", $1 - prev } { prev = $1 }' "$WORK/countdown")
 echo "countdown drawn at intervals (ms): $gaps"
 for g in $gaps; do
-  ((g >= 700 && g <= 2 * 1000 + BOUND_MS)) || fail "the countdown stalled: gaps $gaps"
+  ((g >= 700 && g <= 2 * TICK_MS + BOUND_MS)) || fail "the countdown stalled: gaps $gaps"
 done
 last=${gaps% }
 last=${last##* }
@@ -274,7 +279,7 @@ ticks=$(tick_drawings | awk -v a="$nine" -v b="$gone" '
   awk 'NR > 1 { printf "%d ", $1 - prev } { prev = $1 }')
 echo "ticks drawn through the pause at intervals (ms): $ticks"
 for g in $ticks; do
-  ((g >= 700 && g <= 2 * 1000 + BOUND_MS)) || fail "the ticks stalled: gaps $ticks"
+  ((g >= 700 && g <= 2 * TICK_MS + BOUND_MS)) || fail "the ticks stalled: gaps $ticks"
 done
 
 case $MODE in
@@ -293,7 +298,7 @@ case $MODE in
       fail "the track stands at \"$played\" us before Stop ($(player_status "$BUS")): no rewind to see"
     fi
     echo "before Stop the player is $(player_status "$BUS") at $played us"
-    click "$D" "$START_X" "$START_Y"
+    press "$START_X" "$START_Y"
     halted_at_top || fail "Stop did not halt the player at the top of its track: it is" \
       "$(player_status "$BUS") at $(position_us) us (played to $played us)"
     echo "Stop reached the player: Paused at the top of its track (played to $played us)"
@@ -303,7 +308,7 @@ case $MODE in
     # A click is answered within the bound plus a tick; the screen is read until then and,
     # on a loaded machine, a little after (5 s at most).
     shows=$(look 657 216 197 92)
-    click "$D" "$START_X" "$START_Y"
+    press "$START_X" "$START_Y"
     at=$(now_ms)
     while [ "$(look 657 216 197 92)" = "$shows" ] && (($(now_ms) < at + ANSWER_MS + 5000)); do
       sleep 0.1
@@ -313,9 +318,7 @@ case $MODE in
 esac
 
 [ -s "$WORK/game.err" ] && fail "the game reported: $(head -c 500 "$WORK/game.err")"
-click "$D" $((620 + 504 + 21)) $((165 + 269 + 18))
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-code=0
-wait "$game" || code=$?
-[ "$code" = 0 ] || fail "the close button ended the game with exit code $code"
+press $((620 + 504 + 21)) $((165 + 269 + 18))
+desk_wait_exit "$game" 5000
+[ "$EXIT_CODE" = 0 ] || fail "the close button ended the game with exit code $EXIT_CODE"
 echo "1 passed, 0 failed"

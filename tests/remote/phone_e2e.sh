@@ -30,18 +30,12 @@ fi
 
 # shellcheck source=tests/remote/lan.sh
 source "$here/lan.sh"
-work=$(mktemp -d)
-xvfb_pid=
+# shellcheck source=tests/common/desktop.sh
+source "$here/../common/desktop.sh"
+desk_init phone
+desk_on_exit lan_down
+work=$WORK
 app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  lan_down
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 fail() {
   echo "phone_e2e: $*" >&2
@@ -52,18 +46,12 @@ lan_up "st$$"
 pc=$LAN_PC
 phone=$LAN_PHONE
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=:$(head -n 1 "$work/display")
+desk_xvfb 1280x800
 export QT_QPA_PLATFORM=xcb
 
 listening() { ip netns exec "$pc" ss -ltnpH | grep -q "pid=$app_pid,"; }
 start_app() {
-  ip netns exec "$pc" "$program" "$@" >"$work/app.log" 2>&1 &
-  app_pid=$!
+  desk_spawn app_pid ip netns exec "$pc" "$program" "$@" >"$work/app.log" 2>&1
 }
 stop_app() {
   kill "$app_pid" 2>/dev/null || true
@@ -73,7 +61,7 @@ stop_app() {
 
 # Off: nothing listens, also after the window has shown.
 start_app
-for _ in $(seq 100); do xdotool search --name "Seatrush" >/dev/null 2>&1 && break; sleep 0.1; done
+desk_window "$app_pid" 10000
 sleep 1
 if ip netns exec "$pc" ss -ltnpH | grep -q "pid=$app_pid,"; then
   fail "with the remote off, the program listens"
@@ -83,8 +71,7 @@ echo "ok   remote off: nothing listens ($threads_off threads)"
 stop_app
 
 start_app --remote
-for _ in $(seq 100); do listening && break; sleep 0.1; done
-listening || fail "with --remote, nothing listens (see the program's output: $(cat "$work/app.log"))"
+desk_wait 10000 listening || fail "with --remote, nothing listens (see the program's output: $(cat "$work/app.log"))"
 ip netns exec "$pc" ss -ltnpH | grep "pid=$app_pid," | grep -q '10.231.0.1:' ||
   fail "the remote listens elsewhere than the LAN address: $(ip netns exec "$pc" ss -ltnpH)"
 sleep 0.5

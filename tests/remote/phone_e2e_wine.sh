@@ -24,22 +24,19 @@ done
 
 # shellcheck source=tests/remote/lan.sh
 source "$here/lan.sh"
-work=$(mktemp -d /tmp/seatrush-phonewine.XXXXXX)
+# shellcheck source=tests/common/desktop.sh
+source "$here/../common/desktop.sh"
+desk_init phonewine
+work=$WORK
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb_pid=
-cleanup() {
-  set +e
-  [ -n "${LAN_PC:-}" ] && ip netns exec "$LAN_PC" wineserver -k 2>/dev/null
-  [ -n "${LAN_PC:-}" ] && ip netns exec "$LAN_PC" wineserver -w 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  lan_down
-  rm -rf "$work"
+# The prefix's server goes first, then the namespaces.
+desk_on_exit lan_down
+wine_down() {
+  [ -n "${LAN_PC:-}" ] || return 0
+  ip netns exec "$LAN_PC" wineserver -k 2>/dev/null
+  timeout 30 ip netns exec "$LAN_PC" wineserver -w 2>/dev/null
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+desk_on_exit wine_down
 
 fail() {
   echo "phone_e2e_wine: $*" >&2
@@ -51,16 +48,10 @@ fail() {
   exit 1
 }
 in_pc() { ip netns exec "$LAN_PC" "$@"; }
-winpath() { echo "Z:${1//\//\\}"; }
 
 lan_up "sw$$"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=:$(head -n 1 "$work/display")
+desk_xvfb 1280x1024
 
 echo "making a Wine prefix inside the computer's namespace"
 in_pc wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
@@ -68,28 +59,26 @@ in_pc wineserver -p 2>/dev/null || true  # a lasting server, in the namespace
 
 wine_listening() { lan_listening | grep -q "$LAN_PC_ADDRESS:"; }
 window_up() { xdotool search --onlyvisible --name '^Seatrush$' >/dev/null 2>&1; }
+window_gone() { ! window_up; }
 end_game() {
   in_pc wine taskkill /IM seatrush.exe /F >/dev/null 2>&1 || true
-  for _ in $(seq 50); do window_up || break; sleep 0.1; done
+  desk_wait 5000 window_gone || true
 }
 
 in_pc wine "$standin" "Winamp 5.9" 300 "$(winpath "$work/standin.log")" >"$work/standin.out" 2>&1 &
-for _ in $(seq 300); do [ -f "$work/standin.log" ] && break; sleep 0.1; done
-[ -f "$work/standin.log" ] || fail "the stand-in player did not start"
+desk_wait 30000 test -f "$work/standin.log" || fail "the stand-in player did not start"
 
 # Off: nothing listens, also after the window has shown.
 in_pc wine "$exe" >"$work/game-off.out" 2>&1 &
 # A fresh prefix makes the first start slow.
-for _ in $(seq 900); do window_up && break; sleep 0.1; done
-window_up || fail "no window titled Seatrush within 90 s"
+desk_wait 90000 window_up || fail "no window titled Seatrush within 90 s"
 sleep 1
 if wine_listening; then fail "with the remote off, the program listens: $(lan_listening)"; fi
 echo "ok   remote off: nothing listens"
 end_game
 
 in_pc wine "$exe" --remote >"$work/game.out" 2>&1 &
-for _ in $(seq 600); do wine_listening && break; sleep 0.1; done
-wine_listening || fail "with --remote, nothing listens"
+desk_wait 60000 wine_listening || fail "with --remote, nothing listens"
 sleep 1
 import -window root "$work/window.png"
 if [ -n "${shots:-}" ]; then mkdir -p "$shots" && cp "$work/window.png" "$shots/"; fi

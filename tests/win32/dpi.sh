@@ -14,13 +14,9 @@ shift 3
 # shellcheck source=tests/common/desktop.sh
 source "$(dirname "$0")/../common/desktop.sh"
 
-setdpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
 desk_init dpi "$shots"
 desk_wine
-desk_on_exit setdpi 96
+desk_on_exit desk_wine_dpi 96
 
 desk_xvfb 2400x1400
 # A server that has seen this screen (a headless one would keep a 1024 x 768 screen), and the
@@ -28,46 +24,35 @@ desk_xvfb 2400x1400
 desk_wine_restart
 wineserver -p </dev/null >/dev/null 2>&1
 
-scaled() { awk -v v="$1" -v d="$dpi" 'BEGIN { x = v * d / 96; c = int(x); if (c < x - 1e-9) c++; print c }'; }
-click() {
-  xdotool mousemove "$(scaled "$1")" "$(scaled "$2")" sleep 0.05 mousedown 1 sleep 0.05 mouseup 1
-  sleep 0.3
+# dclick X Y: a click at logical X, Y of the window (the library's click waits out a double-click).
+dclick() { click "$(dev "$1" "$dpi")" "$(dev "$2" "$dpi")"; }
+same_as_test() {
+  import -window "$WIN" "$shots/program-$dpi.png"
+  [ "$(changed "$shots/program-$dpi.png" "$shots/win32-$dpi.bmp")" = 0 ]
 }
 
 for dpi in "$@"; do
-  setdpi "$dpi"
+  desk_wine_dpi "$dpi"
 
   SEATRUSH_SHOT_DIR="Z:${shots//\//\\}" timeout 50 wine "$test_exe" "$dpi" </dev/null \
     || fail "the DPI test failed at $dpi"
 
   # --- the program itself ------------------------------------------------------------------------
   desk_spawn game_pid wine "$game" </dev/null >"$WORK/game.out" 2>&1
-  WIN=''
-  for _ in $(seq 150); do
-    WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1) || true
-    [ -n "$WIN" ] && break
-    sleep 0.1
-  done
-  [ -n "$WIN" ] || fail "the program's window did not appear at $dpi"
-  sleep 0.5  # its first paint
-  info=$(xwininfo -id "$WIN")
-  geom=$(echo "$info" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
-  want="$(scaled 620) $(scaled 165) $(scaled 550) $(scaled 307)"
-  echo "LogPixels $dpi: the program's window at x y w h = $geom (want $want)"
-  [ "$geom" = "$want" ] || fail "the window is at $geom, not $want"
-
-  import -window "$WIN" "$shots/program-$dpi.png"
-  differ=$(compare -metric AE "$shots/program-$dpi.png" "$shots/win32-$dpi.bmp" null: 2>&1 || true)
-  [ "${differ%% *}" = 0 ] || fail "the program's screen differs from the test's back buffer in $differ pixels"
+  desk_window "$game_pid" 15000 "LogPixels $dpi"
+  want="$(dev 620 "$dpi"),$(dev 165 "$dpi") $(dev 550 "$dpi")x$(dev 307 "$dpi")"
+  wait_geometry "$want" 5000 || fail "the window is at $(geometry), not $want"
+  echo "LogPixels $dpi: the program's window at $(geometry)"
+  # Once it has painted, the same pixels as the test's back buffer.
+  desk_wait 5000 same_as_test ||
+    fail "the program's screen differs from the test's back buffer in $(changed "$shots/program-$dpi.png" "$shots/win32-$dpi.bmp") pixels"
 
   # The help button, at its logical place (window + 32, 280): the instructions go.
-  click $((620 + 32)) $((165 + 280))
-  import -window "$WIN" "$WORK/after-help.png"
-  changed=$(compare -metric AE "$shots/program-$dpi.png" "$WORK/after-help.png" null: 2>&1 || true)
-  [ "${changed%% *}" -gt 1000 ] || fail "the help click changed only $changed pixels"
+  dclick $((620 + 32)) $((165 + 280))
+  n=$(shot_changed "$shots/program-$dpi.png" 1000 "$WORK/after-help.png")
+  [ "$n" -gt 1000 ] || fail "the help click changed only $n pixels"
   # The close button (window + 524, 287): the program ends with 0.
-  click $((620 + 524)) $((165 + 287))
+  dclick $((620 + 524)) $((165 + 287))
   desk_wait_exit "$game_pid" 5000
   status=$EXIT_CODE
   game_pid=''

@@ -12,12 +12,13 @@ set -euo pipefail
 GAME=$1 STANDIN=$2 CTL=$3 ASSETS=$4 URL=$5 SHOTS=$6
 # shellcheck source=tests/common/desktop.sh
 source "$(dirname "$0")/../common/desktop.sh"
+# shellcheck source=tests/win32/look.sh
+source "$(dirname "$0")/look.sh"
 
 # The Winamp player's bound on one message, and a tick: a click waits at most that long for the
 # window while the player hangs. The test allows twice as much, for a loaded machine, and hangs
 # the player for clearly longer, so that a window held for the whole hang still shows.
-BOUND_MS=$(desk_bound_ms player/bounds.h winampMessage)
-ANSWER_MS=$((BOUND_MS + 1000))
+ANSWER_MS=$(desk_answer_ms winampMessage)
 ALLOWED_MS=$((2 * ANSWER_MS))
 
 desk_init w32e2e "$SHOTS"
@@ -38,22 +39,6 @@ export PATH=$WORK/bin:$PATH
 desk_wine_restart
 
 # --- pixels -----------------------------------------------------------------------------------
-# pixel X Y: the colour of the window's pixel there as X shows it, #RRGGBB. (Read from the window
-# alone: some three times quicker than from the whole screen.)
-pixel() {
-  import -window "$WIN" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
-}
-# txt FILE W H X Y: "x,y #RRGGBB" for each pixel of a part of a picture file.
-txt() {
-  convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- 2>/dev/null |
-    awk '!/^#/ { split($1, c, /[,:]/); print c[1] "," c[2], $3 }'
-}
-# differing A B: how many pixels of two pictures of one size differ.
-differing() {
-  compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | awk '{ print int($1) }'
-}
-crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
-
 # The window's pictures as the program must show them, from the committed files.
 inst_w=205 inst_h=113  # the instructions picture, less the rows that the credit line covers
 crop "$ASSETS/instructions_winamp.bmp" $inst_w $inst_h 0 0 "$WORK/inst.png"
@@ -67,28 +52,13 @@ read -r PX PY PIC_ON PIC_OFF < <(paste -d' ' <(txt "$WORK/inst.png" $inst_w $ins
        END { print line }')
 [ -n "$PIC_OFF" ] || fail "the instructions picture does not differ from the background"
 
-# The window's place on the screen, from X.
-WX=0 WY=0
-read_geometry() {
-  local info
-  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
-  WX=$(echo "$info" | awk '/Absolute upper-left X/ { print $4 }')
-  WY=$(echo "$info" | awk '/Absolute upper-left Y/ { print $4 }')
-  WW=$(echo "$info" | awk '/Width:/ { print $2 }')
-  WH=$(echo "$info" | awk '/Height:/ { print $2 }')
-}
-# shot NAME: the window as the screen shows it, into the shots (the whole screen is slower to
-# save: only for the first shot and a failure).
-shot() {
-  import -window "$WIN" "$SHOTS/$1.png"
-}
 # instructions_state SHOT: 0 differing pixels from the picture (shown) or from the background
 # (hidden), in a shot of the window: prints "shown", "hidden" or "neither N M".
 instructions_state() {
   crop "$1" $inst_w $inst_h 79 175 "$WORK/now.png"
   local on off
-  on=$(differing "$WORK/now.png" "$WORK/inst.png")
-  off=$(differing "$WORK/now.png" "$WORK/bg_under_inst.png")
+  on=$(changed "$WORK/now.png" "$WORK/inst.png")
+  off=$(changed "$WORK/now.png" "$WORK/bg_under_inst.png")
   if [ "$on" = 0 ]; then echo shown; elif [ "$off" = 0 ]; then echo hidden; else echo "neither $on $off"; fi
 }
 # probe_state: the probe point's state, "shown", "hidden" or the colour.
@@ -98,42 +68,18 @@ probe_state() {
   if [ "$c" = "$PIC_ON" ]; then echo shown; elif [ "$c" = "$PIC_OFF" ]; then echo hidden; else echo "$c"; fi
 }
 
-# The stand-in's log: "<ms> <id>" per command. ids: the ids so far, space-separated.
 LOG=$WORK/standin.log
-ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
-count() { wc -l <"$LOG"; }
-at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
-# wait_count N BOUND_MS: until the stand-in has N commands.
-wait_count() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(count)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(count)" -ge "$1" ]
-}
 
 # --- start-up -----------------------------------------------------------------------------------
-desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1
-for _ in $(seq 300); do
-  [ -f "$LOG" ] && break
-  sleep 0.1
-done
-[ -f "$LOG" ] || fail "the stand-in player did not start"
+desk_standin standin_pid "$STANDIN"
 say "desktop and stand-in player up"
 
 started=$(now_ms)
 desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
-WIN=
-for _ in $(seq 300); do
-  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-  [ -n "$WIN" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
+desk_window "$game_pid"
 read_geometry || fail "the window went away"
-for _ in $(seq 100); do
-  [ "$(probe_state)" = shown ] && break
-  sleep 0.1
-done
+probe_shown() { [ "$(probe_state)" = shown ]; }
+desk_wait 10000 probe_shown || fail "the instructions picture is not painted within 10 s: $(probe_state)"
 say "window up and painted $(($(now_ms) - started)) ms after the start"
 
 # Place, size, title, and a window like every other on the taskbar.
@@ -200,10 +146,10 @@ for step in $(seq 10); do
 done
 sleep 0.1
 xdo mouseup 1
-sleep 0.5
 old="$WX,$WY"
-read_geometry || fail "the window went away during the drag"
-[ "$WX,$WY" = "500,225" ] || fail "dragged by (-120,+60) from $old, the window went to $WX,$WY"
+wait_geometry "500,225 550x307" 3000 ||
+  fail "dragged by (-120,+60) from $old, the window went to $(geometry)"
+read_geometry
 say "drag: the window moved from $old to $WX,$WY"
 
 # The link: the white text of the credit line (the rest is black or the background).
@@ -231,28 +177,14 @@ underline=$(txt "$WORK/credit_hover.png" 177 17 0 0 | awk '$2 == "#FFFF00" { spl
   fail "the pointed link is not underlined (longest yellow row below it: $underline px)"
 xdo mousedown 1
 xdotool mouseup 1
-for _ in $(seq 100); do
-  [ -s "$WORK/opened.log" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/opened.log" ] || fail "the link did not reach the shell within 10 s"
+desk_wait 10000 test -s "$WORK/opened.log" || fail "the link did not reach the shell within 10 s"
 sleep 0.3
 [ "$(cat "$WORK/opened.log")" = "$URL" ] || fail "the shell was asked to open: $(cat "$WORK/opened.log")"
 say "link: the shell opened $URL"
 [ "$(ids)" = "40047 40045" ] || fail "the drag or the link sent something: $(ids)"
 
 # --- the pause and its countdown, the resume -------------------------------------------------
-# The countdown label's corner and the part its digit takes, above the instructions picture.
-SS_X=112 SS_Y=144 SS_W=60 SS_H=56
-crop "$SHOTS/music.png" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_before.png"
-# digit SHOT: white pixels of the countdown's part that were not white before it, and a hash of
-# where they are (one digit from another).
-digit() {
-  crop "$1" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_now.png"
-  paste -d' ' <(txt "$WORK/ss_now.png" $SS_W $SS_H 0 0) <(txt "$WORK/ss_before.png" $SS_W $SS_H 0 0) |
-    awk '$2 == "#FFFFFF" && $4 != "#FFFFFF" { split($1, c, ","); n++; h = (h * 31 + c[1] * 64 + c[2] + 1) % 1000000007 }
-         END { print n + 0, h + 0 }'
-}
+countdown_before "$SHOTS/music.png"
 wait_count 3 $((25000 - ($(now_ms) - start_at))) || fail "no pause within 25 s of Start: $(ids)"
 [ "$(ids)" = "40047 40045 40046" ] || fail "the pause: $(ids)"
 pause_ms=$(at_ms 3)
@@ -261,22 +193,7 @@ stretch=$((pause_ms - play_ms))
 ((stretch >= 9000 && stretch <= 24500)) || fail "the pause came $stretch ms after the play"
 say "pause after $stretch ms of music"
 # The countdown: a digit a tick after the pause, another one a tick later.
-shapes=()
-for want in first next; do
-  got=
-  for _ in $(seq 30); do
-    shot "countdown-$want"
-    read -r n h < <(digit "$SHOTS/countdown-$want.png")
-    if [ "$n" -gt 60 ] && { [ ${#shapes[@]} -eq 0 ] || [ "$h" != "${shapes[-1]}" ]; }; then
-      got=$n
-      shapes+=("$h")
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$got" ] || fail "no $want countdown digit on the screen (white pixels now: $n)"
-  say "countdown: the $want digit on the screen, $got white pixels"
-done
+countdown
 wait_count 4 12000 || fail "no resume within 12 s of the pause: $(ids)"
 [ "$(ids)" = "40047 40045 40046 40046" ] || fail "the resume: $(ids)"
 resume=$(($(at_ms 4) - pause_ms))

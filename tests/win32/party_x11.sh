@@ -24,30 +24,6 @@ desk_openbox
 desk_wine_restart
 
 LOG=$WORK/standin.log
-ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
-count() { wc -l <"$LOG"; }
-at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
-wait_count() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(count)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(count)" -ge "$1" ]
-}
-geometry() {
-  local info
-  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
-  echo "$info" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                      /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }'
-}
-# wait_geometry WANTED BOUND_MS
-wait_geometry() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(geometry)" != "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(geometry)" = "$1" ]
-}
-key() {
-  xdotool key "$1"
-  sleep 0.05
-}
 # white_box FILE: "W H X Y" of the bright white pixels above the room view's hint line (the
 # bottom 12 % of the screen), or "0 0 0 0".
 white_box() {
@@ -56,22 +32,9 @@ white_box() {
 }
 screen() { import -window root "$1"; }
 
-desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1
-for _ in $(seq 300); do
-  [ -f "$LOG" ] && break
-  sleep 0.1
-done
-[ -f "$LOG" ] || fail "the stand-in player did not start"
-
+desk_standin standin_pid "$STANDIN"
 desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
-WIN=
-for _ in $(seq 300); do
-  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-  [ -n "$WIN" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
+desk_window "$game_pid"
 PLACE="620,165 550x307"
 wait_geometry "$PLACE" 5000 || fail "the window is at $(geometry)"
 sleep 0.5  # painted, and given the keyboard focus by the window manager
@@ -163,9 +126,8 @@ sleep 0.3
 say "Page Up: 40047"
 
 # --- close: exit code 0 -------------------------------------------------------------------------
-xdotool mousemove $((620 + 525)) $((165 + 287)) mousedown 1
-sleep 0.02
-xdotool mouseup 1
+WX=620 WY=165
+click 525 287
 desk_wait_exit "$game_pid" 10000
 game_pid=
 [ "$EXIT_CODE" = 0 ] || fail "the program did not end with exit code 0 ($EXIT_CODE)"

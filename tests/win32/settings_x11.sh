@@ -14,99 +14,19 @@
 # (WINEPREFIX set; a lasting Wine server of that prefix may be running.)
 set -euo pipefail
 GAME=$1 STANDIN=$2 SHOTS=$3
-: "${WINEPREFIX:?WINEPREFIX must be set}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-HERE=$(cd "$(dirname "$0")" && pwd)
-SW=1280 SH=720
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
+DESK_KEY_PAUSE=0.3 # the menu opens and closes between the keys
 
-WORK=$(mktemp -d /tmp/seatrush-w32settings.XXXXXX)
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-export XDG_RUNTIME_DIR=$WORK/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-T0=$(date +%s%3N)
-now_ms() { date +%s%3N; }
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
+desk_init w32settings "$SHOTS"
+desk_wine
+desk_on_fail 'echo "--- commands the stand-in got (ms after its start, id):"; cat "$LOG"'
+desk_on_fail 'echo "--- the program'"'"'s output:"; tail -n 20 "$WORK/game.out"'
 
-xvfb_pid='' wm_pid='' standin_pid='' game_pid=''
-cleanup() {
-  set +e
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  # A lasting server again, headless, as the other Windows tests expect it.
-  env -u DISPLAY bash "$HERE/win32.sh" up >/dev/null 2>&1
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
-  echo "--- commands the stand-in got (ms after its start, id):" >&2
-  cat "$WORK/standin.log" >&2 2>/dev/null || true
-  echo "--- the program's output:" >&2
-  tail -n 20 "$WORK/game.out" >&2 2>/dev/null || true
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 ${SW}x${SH}x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n1 "$WORK/display")
-export DISPLAY
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-# Wine's desktop keeps the screen it first found: a server started headless would give the
-# program a screen of its own size.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-winpath() { echo "Z:${1//\//\\}"; }
-
+desk_xvfb 1280x720
+desk_openbox
+desk_wine_restart
 LOG=$WORK/standin.log
-ids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$LOG"; }
-count() { wc -l <"$LOG"; }
-at_ms() { awk -v n="$1" 'NR == n { print $1 }' "$LOG"; }
-wait_count() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(count)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(count)" -ge "$1" ]
-}
-geometry() {
-  local info
-  info=$(xwininfo -id "$WIN" 2>/dev/null) || return 1
-  echo "$info" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                      /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }'
-}
-# wait_geometry WANTED BOUND_MS
-wait_geometry() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(geometry)" != "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(geometry)" = "$1" ]
-}
-key() {
-  xdotool key "$1"
-  sleep 0.3
-}
-# white_box FILE: "W H X Y" of the bright white pixels above the room view's hint line (the
-# bottom 12 % of the screen), or "0 0 0 0".
-white_box() {
-  convert "$1" -crop ${SW}x$((SH * 88 / 100))+0+0 +repage -fuzz 4% -fill black +opaque white \
-    -trim -format '%w %h %X %Y\n' info: 2>/dev/null | tr -d '+' || echo "0 0 0 0"
-}
-screen() { import -window root "$1"; }
 
 # within MS LOW HIGH WHAT
 within() { (($1 >= $2 && $1 <= $3)) || fail "$4: $1 ms, not within $2..$3 ms"; }
@@ -114,6 +34,7 @@ within() { (($1 >= $2 && $1 <= $3)) || fail "$4: $1 ms, not within $2..$3 ms"; }
 gap() { echo $(($(at_ms "$2") - $(at_ms "$1"))); }
 
 # run_game ARGS...: a fresh stand-in log and the program with ARGS, its window up.
+standin_pid='' game_pid=''
 run_game() {
   stop_game
   if [ -n "$standin_pid" ]; then
@@ -121,23 +42,9 @@ run_game() {
     wait "$standin_pid" 2>/dev/null || true
   fi
   LOG=$WORK/standin-$(now_ms).log
-  wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$LOG")" >"$WORK/standin.out" 2>&1 &
-  standin_pid=$!
-  for _ in $(seq 300); do
-    [ -f "$LOG" ] && break
-    sleep 0.1
-  done
-  [ -f "$LOG" ] || fail "the stand-in player did not start"
-  wine "$GAME" "$@" >"$WORK/game.out" 2>&1 &
-  game_pid=$!
-  WIN=
-  for _ in $(seq 300); do
-    WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-    [ -n "$WIN" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up with $*"
-    sleep 0.1
-  done
-  [ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
+  desk_standin standin_pid "$STANDIN"
+  desk_spawn game_pid wine "$GAME" "$@" >"$WORK/game.out" 2>&1
+  desk_window "$game_pid" 30000 "$*"
   sleep 1
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   sleep 0.5
@@ -151,13 +58,8 @@ stop_game() {
 }
 # wait_exit MS: the program's end within MS; its exit code in EXIT_CODE
 wait_exit() {
-  local end=$(($(now_ms) + $1))
-  while kill -0 "$game_pid" 2>/dev/null && [ "$(now_ms)" -lt "$end" ]; do sleep 0.1; done
-  if kill -0 "$game_pid" 2>/dev/null; then
-    fail "the program did not end"
-  fi
-  EXIT_CODE=0
-  wait "$game_pid" || EXIT_CODE=$?
+  desk_wait_exit "$game_pid" "$1"
+  [ "$EXIT_CODE" != running ] || fail "the program did not end within $1 ms"
   game_pid=''
 }
 
@@ -234,17 +136,14 @@ wait_count 3 8000 || fail "no pause: $(ids)"
 sleep 9
 [ "$(count)" = 3 ] || fail "the music came back without the host: $(ids)"
 key Next
-goon=$(now_ms)
 wait_count 4 3000 || fail "no resume after Page Down: $(ids)"
 [ "$(ids)" = "40047 40045 40046 40046" ] || fail "the resume: $(ids)"
 say "--wait-after-countdown: held until Page Down, then the resume"
 stop_game
 
 # --- a bad option ---------------------------------------------------------------------------------
-set +e
-wine "$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err"
-code=$?
-set -e
+code=0
+wine "$GAME" --countdown 99 >"$WORK/bad.out" 2>"$WORK/bad.err" || code=$?
 [ "$code" = 2 ] || fail "--countdown 99 exited with $code"
 grep -q -- '--countdown "99": a whole number from 3 to 30' "$WORK/bad.err" ||
   fail "the message: $(cat "$WORK/bad.err")"

@@ -15,24 +15,24 @@
 #   monitors_x11.sh wine SEATRUSH_EXE SHOTS_DIR     (WINEPREFIX set)
 set -euo pipefail
 kind=$1 game=$2 shots=$3
-WORK=$(mktemp -d /tmp/seatrush-monitors.XXXXXX)
-rm -rf "$shots"
-mkdir -p "$shots"
-export XDG_RUNTIME_DIR=$WORK/xdg
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=tests/common/desktop.sh
+source "$(dirname "$0")/../common/desktop.sh"
+
+# Wine's own choice of screen API again.
+xrandr_default() {
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f </dev/null >/dev/null 2>&1
+}
+desk_init monitors "$shots"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-HERE=$(cd "$(dirname "$0")" && pwd)
+desk_on_fail 'tail -n 20 "$WORK/game.out"'
 if [ "$kind" = wine ]; then
-  : "${WINEPREFIX:?WINEPREFIX must be set}"
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  desk_wine
+  desk_on_exit desk_wine_dpi 96
+  desk_on_exit xrandr_default
 fi
 
-setdpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
-}
-xvfb_pid='' game_pid='' wm_pid=''
+game_pid=''
 stop_game() {
   if [ -n "$game_pid" ]; then
     kill "$game_pid" 2>/dev/null || true
@@ -41,53 +41,16 @@ stop_game() {
   game_pid=''
   if [ "$kind" = wine ]; then
     wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    timeout 30 wineserver -w 2>/dev/null || true
   fi
-}
-stop_x() {
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  wm_pid='' xvfb_pid=''
-}
-cleanup() {
-  set +e
-  stop_game
-  if [ "$kind" = wine ]; then
-    setdpi 96
-    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f </dev/null >/dev/null 2>&1
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-  fi
-  stop_x
-  if [ "$kind" = wine ]; then
-    env -u DISPLAY bash "$HERE/../win32/win32.sh" up >/dev/null 2>&1
-  fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$shots/failed.png" 2>/dev/null
-  tail -n 20 "$WORK/game.out" >&2 2>/dev/null || true
-  exit 1
 }
 
 # start_x SCREEN [MONITOR...]: one Xvfb; with MONITORs (WxH+X+Y), those are its monitors.
 start_x() {
   local screen=$1
   shift
-  : >"$WORK/display"
   # -noreset: the resources set on the root window stay when the last client goes.
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$WORK/display" \
-    2>"$WORK/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log")"
-  export DISPLAY=:$(head -n1 "$WORK/display")
+  desk_xvfb "$screen" -noreset
   local n=0 output=screen m
   for m in "$@"; do
     # About 96 dpi: the millimetres are the pixels' at that density.
@@ -104,34 +67,20 @@ start_game() {
   local dpi=$1
   if [ "$kind" = qt ]; then
     xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$dpi")"
-    "$game" >"$WORK/game.out" 2>&1 &
+    desk_spawn game_pid "$game" >"$WORK/game.out" 2>&1
   else
     # A server that has seen this X screen and its work area.
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    desk_wine_restart
     wineserver -p </dev/null >/dev/null 2>&1
-    setdpi "$dpi"
-    wine "$game" </dev/null >"$WORK/game.out" 2>&1 &
+    desk_wine_dpi "$dpi"
+    desk_spawn game_pid wine "$game" </dev/null >"$WORK/game.out" 2>&1
   fi
-  game_pid=$!
-  WIN=''
-  for _ in $(seq 150); do
-    WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1) || true
-    [ -n "$WIN" ] && break
-    sleep 0.1
-  done
-  [ -n "$WIN" ] || fail "no window at $dpi dpi"
+  desk_window "$game_pid" 15000 "$dpi dpi"
   sleep 0.5
 }
 
 # The window's rectangle as X has it: "x y w h" in device pixels.
-geometry() {
-  xwininfo -id "$WIN" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
-}
-# ceil(v * dpi / 96): the first device pixel of logical v, as both programs count.
-dev() { awk -v v="$1" -v d="$2" 'BEGIN { x = v * d / 96; c = int(x); if (c < x - 1e-9) c++; print c }'; }
-
+xywh() { geometry | tr ',x' '  '; }
 # placed NAME SCREEN DPI WORKAREA WANT_X WANT_Y: the window at exactly (WANT_X, WANT_Y), device
 # pixels, give or take TOLERANCE where Qt's logical screen size is rounded.
 placed() {
@@ -141,7 +90,7 @@ placed() {
     xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "$workarea"
   fi
   start_game "$dpi"
-  read -r x y w h < <(geometry)
+  read -r x y w h < <(xywh)
   import -window root "$shots/$name.png"
   echo "$name: window at $x,$y, $w x $h"
   [ "$w $h" = "$(dev 550 "$dpi") $(dev 307 "$dpi")" ] || fail "$name: the window is $w x $h"
@@ -154,7 +103,7 @@ placed() {
   [ "$x" -ge "$wx" ] && [ "$y" -ge "$wy" ] && [ $((x + w)) -le $((wx + ww)) ] &&
     [ $((y + h)) -le $((wy + wh)) ] || fail "$name: not inside the work area $workarea"
   stop_game
-  stop_x
+  desk_desktop_down
 }
 
 # Qt rounds a scaled screen's logical size; the window then lands a device pixel or so from the
@@ -174,11 +123,9 @@ heads=$(xdpyinfo -ext XINERAMA | awk '/head #/ { printf "%s%s %s", (n++ ? ", " :
 if [ "$kind" = wine ]; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 fi
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+desk_openbox
 start_game 96
-read -r x y w h < <(geometry)
+read -r x y w h < <(xywh)
 echo "two monitors: window at $x,$y, $w x $h"
 [ "$x,$y" = "620,165" ] || fail "two monitors: the window opened at $x,$y, not at 620,165"
 # Dragged by its background onto the television, with steps a hand would make.
@@ -188,30 +135,22 @@ for step in $(seq 1 20); do
 done
 xdotool mouseup 1
 sleep 0.5
-read -r mx my mw mh < <(geometry)
+read -r mx my mw mh < <(xywh)
 echo "two monitors: dragged to $mx,$my"
 [ "$mx" -ge 1366 ] || fail "two monitors: the drag left the window at $mx,$my"
 import -window root "$shots/two-monitors-moved.png"
 xdotool key --window "$WIN" F11 2>/dev/null || xdotool key F11
-ok=''
-for _ in $(seq 50); do
-  read -r fx fy fw fh < <(geometry)
-  [ "$fx,$fy $fw,$fh" = "1366,0 1920,1080" ] && ok=1 && break
-  sleep 0.1
-done
+ok=1
+wait_geometry "1366,0 1920x1080" 5000 || ok=''
 import -window root "$shots/two-monitors-room-view.png"
-[ -n "$ok" ] || fail "two monitors: the room view is at $fx,$fy ${fw}x$fh, not over the television"
-echo "two monitors: room view at $fx,$fy, $fw x $fh"
+[ -n "$ok" ] || fail "two monitors: the room view is at $(geometry), not over the television"
+echo "two monitors: room view at $(geometry)"
 xdotool key Escape
-ok=''
-for _ in $(seq 50); do
-  read -r bx by bw bh < <(geometry)
-  [ "$bx,$by $bw,$bh" = "$mx,$my $mw,$mh" ] && ok=1 && break
-  sleep 0.1
-done
+ok=1
+wait_geometry "$mx,$my ${mw}x$mh" 5000 || ok=''
 import -window root "$shots/two-monitors-back.png"
-[ -n "$ok" ] || fail "two monitors: after Escape the window is at $bx,$by ${bw}x$bh, not at $mx,$my"
-echo "two monitors: Escape brought it back to $bx,$by"
+[ -n "$ok" ] || fail "two monitors: after Escape the window is at $(geometry), not at $mx,$my"
+echo "two monitors: Escape brought it back to $(geometry)"
 stop_game
-stop_x
+desk_desktop_down
 echo "every place as wanted"

@@ -18,24 +18,9 @@ desk_on_fail 'tail -n 20 "$WORK/game.out"'
 # -noreset: the resources set on the root window stay when the last client goes.
 desk_xvfb 2400x1400 -noreset
 
-# ceil(v * dpi / 96): the first device pixel of logical v, as the window core counts.
-dev() { awk -v v="$1" -v d="$dpi" 'BEGIN { x = v * d / 96; c = int(x); if (c < x - 1e-9) c++; print c }'; }
 shot() { import -window "$WIN" "$1"; }
-changed() { { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ print int($1) }'; }
 # dclick X Y: a click at logical X, Y of the window (the library's click waits out a double-click).
-dclick() { click "$(dev "$1")" "$(dev "$2")"; }
-# shot_changed REF MIN FILE: a shot of the window into FILE, taken again (for at most 5 s) until
-# it differs from REF in more than MIN pixels; prints that count.
-shot_changed() {
-  local n end=$(($(now_ms) + 5000))
-  while :; do
-    shot "$3"
-    n=$(changed "$1" "$3")
-    if [ "$n" -gt "$2" ] || [ "$(now_ms)" -ge "$end" ]; then break; fi
-    sleep 0.1
-  done
-  echo "$n"
-}
+dclick() { click "$(dev "$1" "$dpi")" "$(dev "$2" "$dpi")"; }
 # same_rows A B ROWS: how many pixels differ between the top ROWS rows of two pictures.
 same_rows() {
   convert "$1" -crop "${WW}x$3+0+0" +repage "$WORK/a.png"
@@ -46,21 +31,13 @@ same_rows() {
 for dpi in "$@"; do
   xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$dpi")"
   desk_spawn game_pid "$game" >"$WORK/game.out" 2>&1
-  WIN=''
-  for _ in $(seq 100); do
-    WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1) || true
-    [ -n "$WIN" ] && break
-    sleep 0.1
-  done
-  [ -n "$WIN" ] || fail "no window at $dpi dpi"
-  read -r WX WY WW WH < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ { x = $4 }
-    /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 }
-    END { print x, y, w, h }')
+  desk_window "$game_pid" 10000 "Xft.dpi $dpi"
+  read_geometry
   echo "Xft.dpi $dpi: window at $WX,$WY, $WW x $WH device pixels"
-  [ "$WW $WH" = "$(dev 550) $(dev 307)" ] || fail "the window is $WW x $WH at $dpi dpi"
+  [ "$WW $WH" = "$(dev 550 "$dpi") $(dev 307 "$dpi")" ] || fail "the window is $WW x $WH at $dpi dpi"
   pct=$((dpi * 100 / 96))
   # The same pixels as offscreen, above the credit line, once the first paint has come.
-  rows=$(dev 285)
+  rows=$(dev 285 "$dpi")
   end=$(($(now_ms) + 10000))
   while :; do
     shot "$shots/qt-x11-$pct.png"

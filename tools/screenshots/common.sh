@@ -1,71 +1,7 @@
-# shellcheck shell=bash disable=SC2034  # the sourcing script ends XVFB_PID and WM_PID
-# Sourced by the screenshot scripts: a private X server, the pictures' last steps, and waits.
-# The sourcing script sets WORK (its scratch folder) and OUT (where the pictures go).
-
-T0=$(date +%s%3N)
-now_ms() { date +%s%3N; }
-say() { echo "[$(($(now_ms) - T0)) ms] $*"; }
-
-fail() {
-  echo "screenshots: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$WORK/failure.png" 2>/dev/null &&
-    cp "$WORK/failure.png" "$OUT/failure.png" 2>/dev/null
-  [ -f "$WORK/game.out" ] && tail -n 20 "$WORK/game.out" >&2
-  exit 1
-}
-
-# start_x W H: a private Xvfb on a display number it picks itself; exports DISPLAY.
-start_x() {
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start"
-  DISPLAY=:$(head -n1 "$WORK/display")
-  export DISPLAY
-}
-
-# start_wm: openbox, which gives a newly mapped window the keyboard focus, as a desktop does.
-start_wm() {
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-  WM_PID=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  fail "openbox did not take over the screen"
-}
-
-# find_window: sets WIN to the visible window titled Seatrush, waiting up to 30 s.
-find_window() {
-  WIN=
-  for _ in $(seq 300); do
-    WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-    [ -n "$WIN" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended at start-up"
-    sleep 0.1
-  done
-  fail "no window titled Seatrush within 30 s"
-}
-
-geometry() {
-  xwininfo -id "$WIN" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 }
-    /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 }
-    END { print x "," y " " w "x" h }'
-}
-# wait_geometry WANTED BOUND_MS
-wait_geometry() {
-  local end=$(($(now_ms) + $2))
-  while [ "$(geometry)" != "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  [ "$(geometry)" = "$1" ]
-}
-
-key() {
-  xdotool key "$1"
-  sleep 0.05
-}
+# shellcheck shell=bash
+# Sourced by the screenshot scripts after the desktop tests' library (tests/common/desktop.sh),
+# which gives them the work folder, the X server, the waits and the clean-up: the pictures'
+# last steps. The sourcing script sets OUT (where the pictures go) and GAME_PID.
 
 # differing A B [FUZZ]: how many pixels of two pictures of one size differ by more than FUZZ.
 differing() {
@@ -82,4 +18,13 @@ keep() {
   convert "$2" ${3:+-filter Triangle -resize "$3"} +dither -colors 256 -strip "PNG8:$to"
   optipng -quiet -o2 "$to" || fail "optipng could not make $to smaller"
   say "kept $1.png ($(identify -format '%wx%h' "$to"), $(($(stat -c %s "$to") / 1024)) KB)"
+}
+
+# close_at X Y: a click on the window's cross there (WX, WY: the window's place); the program
+# ends with exit code 0.
+close_at() {
+  click "$1" "$2"
+  desk_wait_exit "$GAME_PID" 5000
+  GAME_PID=
+  [ "$EXIT_CODE" = 0 ] || fail "the program ended with $EXIT_CODE after the cross"
 }

@@ -9,7 +9,8 @@
 set -euo pipefail
 OUT=$1 GAME=$2 WATCH=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
-WORK=$(mktemp -d /tmp/seatrush-shots.XXXXXX)
+# shellcheck source=tests/common/desktop.sh
+. "$HERE/../../tests/common/desktop.sh"
 # shellcheck source=tools/screenshots/common.sh
 . "$HERE/common.sh"
 SW=1920 SH=1080
@@ -18,16 +19,9 @@ ROOM_SIZE=800x450
 # Where the window shows its countdown digit (window coordinates); the hold's sign is beside it.
 COUNTDOWN_AREA=34x38+112+144
 
-XVFB_PID='' WM_PID='' GAME_PID=''
-cleanup() {
-  set +e
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+desk_init shots
+desk_on_fail 'import -window root "$OUT/failure.png"'
+desk_on_fail 'tail -n 20 "$WORK/game.out"'
 
 window_shot() { "$WATCH" now "$WIN" "$1"; }
 room_shot() { "$WATCH" now 0 "$1"; }
@@ -45,12 +39,12 @@ first_digit() {
   esac
 }
 
-start_x $SW $SH
-start_wm
-"$GAME" >"$WORK/game.out" 2>&1 &
-GAME_PID=$!
-find_window
-PLACE="620,165 550x307"
+desk_xvfb ${SW}x$SH
+desk_openbox # which gives a newly mapped window the keyboard focus, as a desktop does
+desk_spawn GAME_PID "$GAME" >"$WORK/game.out" 2>&1
+desk_window "$GAME_PID"
+WX=620 WY=165
+PLACE="$WX,$WY 550x307"
 wait_geometry "$PLACE" 5000 || fail "the window is at $(geometry), not $PLACE"
 sleep 0.5 # its first paint, and the focus openbox gives it
 window_shot "$WORK/idle.png"
@@ -124,23 +118,14 @@ for try in 1 2 3; do
 done
 wait_geometry "$PLACE" 3000 || fail "after Escape the window is at $(geometry), not $PLACE"
 
-# The cross ends the program.
-xdotool mousemove $((620 + 524)) $((165 + 287)) sleep 0.02 click 1
-for _ in $(seq 50); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-code=0
-wait "$GAME_PID" || code=$?
-GAME_PID=
-[ "$code" = 0 ] || fail "the program ended with $code after the cross"
+close_at 524 287
 
 # A task at the stop, in the room view: a host's own list of one task, so that each run shows
 # the same, and three seconds of music before the countdown.
 printf 'Freeze like a statue\n' >"$WORK/tasks.txt"
-"$GAME" --music 3-3 --tasks-file "$WORK/tasks.txt" --room-view >"$WORK/game2.out" 2>&1 &
-GAME_PID=$!
-find_window
+desk_spawn GAME_PID "$GAME" --music 3-3 --tasks-file "$WORK/tasks.txt" --room-view \
+  >"$WORK/game2.out" 2>&1
+desk_window "$GAME_PID"
 wait_geometry "0,0 ${SW}x$SH" 5000 || fail "with --room-view the window is at $(geometry)"
 sleep 0.5
 for try in 1 2 3; do
@@ -156,13 +141,5 @@ for try in 1 2 3; do
 done
 key Escape
 wait_geometry "$PLACE" 3000 || fail "after Escape the window is at $(geometry), not $PLACE"
-xdotool mousemove $((620 + 524)) $((165 + 287)) sleep 0.02 click 1
-for _ in $(seq 50); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-code=0
-wait "$GAME_PID" || code=$?
-GAME_PID=
-[ "$code" = 0 ] || fail "the program ended with $code after the cross"
+close_at 524 287
 say "the Linux program's pictures are in $OUT"

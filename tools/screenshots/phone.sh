@@ -12,29 +12,22 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "screenshots: the phone's page needs network namespaces, which need root: not taken" >&2
   exit 77
 fi
-WORK=$(mktemp -d /tmp/seatrush-shots-phone.XXXXXX)
+# shellcheck source=tests/common/desktop.sh
+. "$ROOT/tests/common/desktop.sh"
 # shellcheck source=tools/screenshots/common.sh
 . "$HERE/common.sh"
 # shellcheck source=tests/remote/lan.sh
 . "$ROOT/tests/remote/lan.sh"
 
-XVFB_PID='' GAME_PID=''
-cleanup() {
-  set +e
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  lan_down
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
+desk_init shots-phone
+desk_on_exit lan_down
+desk_on_fail 'tail -n 20 "$WORK/game.out"'
+GAME_PID=''
 lan_up "sh$$"
-start_x 1280 800
+desk_xvfb 1280x800
 # Three seconds of music, so that the countdown to hold comes soon.
-ip netns exec "$LAN_PC" "$GAME" --remote --music 3-3 >"$WORK/game.out" 2>&1 &
-GAME_PID=$!
-find_window
+desk_spawn GAME_PID ip netns exec "$LAN_PC" "$GAME" --remote --music 3-3 >"$WORK/game.out" 2>&1
+desk_window "$GAME_PID"
 link=
 for _ in $(seq 50); do
   import -window root "$WORK/window.png"

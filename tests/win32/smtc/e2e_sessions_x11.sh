@@ -20,11 +20,12 @@ GAME=$1 DLL=$2 STANDIN=$3 CTL=$4 ASSETS=$5 SHOTS=$6
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tests/common/desktop.sh
 source "$HERE/../common/desktop.sh"
+# shellcheck source=tests/win32/look.sh
+source "$HERE/look.sh"
 
 # A start's two words at most its bound, and a tick: a click waits at most that long while the
 # session hangs (for good, here). The test allows twice as much, for a loaded machine.
-START_BOUND_MS=$(desk_bound_ms player/bounds.h start)
-ANSWER_MS=$((START_BOUND_MS + 1000))
+ANSWER_MS=$(desk_answer_ms start)
 ALLOWED_MS=$((2 * ANSWER_MS))
 
 desk_init w32smtc "$SHOTS"
@@ -33,10 +34,10 @@ desk_wine
 desk_on_exit 'env -u DISPLAY bash "$HERE/win32.sh" sessions-off >/dev/null 2>&1'
 
 SLOG=$WORK/sessions.log  # the sessions' stand-in: "<unix ms> <who> <call>"
-WLOG=$WORK/window.log    # the window stand-in: "<ms after its start> <id>"
+LOG=$WORK/window.log     # the window stand-in's
 CONTROL=$WORK/sessions.control
 desk_on_fail 'echo "--- the sessions'"'"' stand-in'"'"'s log:"; cat "$SLOG"'
-desk_on_fail 'echo "--- commands the window got:"; cat "$WLOG"'
+desk_on_fail 'echo "--- commands the window got:"; cat "$LOG"'
 
 # --- the desktop ----------------------------------------------------------------------------
 desk_xvfb 1280x1024
@@ -68,23 +69,12 @@ wait_ops() {
   while [ "$(ops "$3" | wc -w)" -lt "$1" ] && [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
   [ "$(ops "$3" | wc -w)" -ge "$1" ]
 }
-wcount() { if [ -f "$WLOG" ]; then wc -l <"$WLOG"; else echo 0; fi; }
-wids() { awk '{ printf "%s%s", (NR > 1 ? " " : ""), $2 }' "$WLOG" 2>/dev/null; }
 
 # --- the program ------------------------------------------------------------------------------
 started=$(now_ms)
 desk_spawn game_pid wine "$GAME" >"$WORK/game.out" 2>&1
-WIN=
-for _ in $(seq 300); do
-  WIN=$(xdotool search --onlyvisible --name '^Seatrush$' 2>/dev/null | head -n1 || true)
-  [ -n "$WIN" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
-[ -n "$WIN" ] || fail "no window titled Seatrush within 30 s"
-info=$(xwininfo -id "$WIN")
-WX=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-WY=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+desk_window "$game_pid"
+read_geometry
 say "window up $(($(now_ms) - started)) ms after the start, at $WX,$WY"
 # The sessions are asked for only once the window has been painted: the stand-in notes, when
 # it is first activated, the program's shown windows and how many have been painted.
@@ -98,44 +88,8 @@ done
   fail "when the sessions were first asked for, the program's windows were: ${activated:-not asked within 5 s}"
 say "the sessions first asked for with the window shown and painted ($activated)"
 
-shot() { import -window "$WIN" "$SHOTS/$1.png"; }
-crop() { convert "$1" -crop "$2x$3+$4+$5" +repage "$6"; }
-txt() {
-  convert "$1" -crop "$2x$3+$4+$5" +repage -depth 8 txt:- 2>/dev/null |
-    awk '!/^#/ { split($1, c, /[,:]/); print c[1] "," c[2], $3 }'
-}
-pixel() {
-  import -window "$WIN" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -n1 | awk '{ print $3 }'
-}
 START_X=135 START_Y=97 HELP_X=32 HELP_Y=280
 
-# The countdown's part of the window, and white pixels in it that were not there before.
-SS_X=112 SS_Y=144 SS_W=60 SS_H=56
-digit() {
-  crop "$1" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_now.png"
-  paste -d' ' <(txt "$WORK/ss_now.png" $SS_W $SS_H 0 0) <(txt "$WORK/ss_before.png" $SS_W $SS_H 0 0) |
-    awk '$2 == "#FFFFFF" && $4 != "#FFFFFF" { split($1, c, ","); n++; h = (h * 31 + c[1] * 64 + c[2] + 1) % 1000000007 }
-         END { print n + 0, h + 0 }'
-}
-# countdown NAME: two different digits on the screen, a tick apart.
-countdown() {
-  local shapes=() want got n h
-  for want in first next; do
-    got=
-    for _ in $(seq 30); do
-      shot "$1-countdown-$want"
-      read -r n h < <(digit "$SHOTS/$1-countdown-$want.png")
-      if [ "$n" -gt 60 ] && { [ ${#shapes[@]} -eq 0 ] || [ "$h" != "${shapes[-1]}" ]; }; then
-        got=$n
-        shapes+=("$h")
-        break
-      fi
-      sleep 0.1
-    done
-    [ -n "$got" ] || fail "$1: no $want countdown digit on the screen (white pixels now: $n)"
-  done
-  say "$1: the countdown on the screen"
-}
 # pause_and_resume NAME SINCE N: the pause 10 to 24 ticks after the Start click made just after
 # SINCE (the first tick comes up to a second after it: 9 to 25 s), the Nth operation since then
 # being the start's play; the countdown on the screen; the resume 10 s after the pause.
@@ -157,7 +111,7 @@ pause_and_resume() {
 
 # --- 1. one session playing ---------------------------------------------------------------------
 shot before-start
-crop "$SHOTS/before-start.png" $SS_W $SS_H $SS_X $SS_Y "$WORK/ss_before.png"
+countdown_before "$SHOTS/before-start.png"
 g1=$(now_ms)
 click $START_X $START_Y
 wait_ops 3 3000 "$g1" || fail "game 1: Start asked only: $(ops "$g1")"
@@ -181,34 +135,23 @@ say "game 1: Stop halted it at the top: $(ops "$s1")"
 
 # --- 2. a window that says it plays, and a playing session ---------------------------------------
 control 'session spotify status=Playing'
-desk_spawn standin_pid wine "$STANDIN" "Winamp 5.9" 300 "$(winpath "$WLOG")" 1 >"$WORK/standin.out" 2>&1
-for _ in $(seq 300); do
-  [ -f "$WLOG" ] && break
-  sleep 0.1
-done
-[ -f "$WLOG" ] || fail "the window stand-in did not start"
+desk_standin standin_pid "$STANDIN" 1
 sleep 0.3
 g2=$(now_ms)
 click $START_X $START_Y
-for _ in $(seq 60); do
-  [ "$(wcount)" -ge 2 ] && break
-  sleep 0.05
-done
+wait_count 2 3000 || fail "game 2: Start sent the window only: $(ids)"
 sleep 0.5
 click $START_X $START_Y
-for _ in $(seq 60); do
-  [ "$(wcount)" -ge 3 ] && break
-  sleep 0.05
-done
+wait_count 3 3000 || fail "game 2: Stop sent the window nothing: $(ids)"
 sleep 0.3
-[ "$(wids)" = "40047 40045 40047" ] || fail "game 2: the window that plays got $(wids), not 40047 40045 40047"
+[ "$(ids)" = "40047 40045 40047" ] || fail "game 2: the window that plays got $(ids), not 40047 40045 40047"
 [ -z "$(ops "$g2")" ] || fail "game 2: the session was asked $(ops "$g2") while the window played"
 [ "$(last_status)" = Playing ] || fail "game 2: the session is $(last_status), not left playing"
-say "game 2: the window that plays got $(wids); the session nothing"
+say "game 2: the window that plays got $(ids); the session nothing"
 
 # --- 3. the window says it is stopped -----------------------------------------------------------
 wine "$CTL" playing 0 >"$WORK/ctl.out" 2>&1 || fail "standin_ctl playing 0: $(cat "$WORK/ctl.out")"
-before=$(wids)
+before=$(ids)
 g3=$(now_ms)
 click $START_X $START_Y
 wait_ops 3 3000 "$g3" || fail "game 3: Start asked the session only: $(ops "$g3")"
@@ -217,7 +160,7 @@ click $START_X $START_Y
 wait_ops 5 3000 "$g3" || fail "game 3: Stop asked the session only: $(ops "$g3")"
 sleep 0.3
 [ "$(ops "$g3")" = "pause seek0 play pause seek0" ] || fail "game 3: the session was asked $(ops "$g3")"
-[ "$(wids)" = "$before" ] || fail "game 3: the stopped window got $(wids) (had $before)"
+[ "$(ids)" = "$before" ] || fail "game 3: the stopped window got $(ids) (had $before)"
 say "game 3: the session is the music: $(ops "$g3"); the stopped window nothing"
 wine "$CTL" close - >"$WORK/ctl.out" 2>&1 || fail "the window stand-in did not close"
 wait "$standin_pid" 2>/dev/null || true
@@ -236,9 +179,7 @@ help_at=$RELEASED
 flipped=
 while (($(now_ms) < help_at + ALLOWED_MS + 1500)); do
   help_part "$WORK/help_now.png"
-  # (compare's exit code says whether they differ: the count is what matters here)
-  d=$({ compare -metric AE "$WORK/help_now.png" "$WORK/help_before.png" null: 2>&1 || true; } |
-    awk '{ print int($1) }')
+  d=$(changed "$WORK/help_now.png" "$WORK/help_before.png")
   if ((d > 500)); then
     flipped=$(now_ms)
     break

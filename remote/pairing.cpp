@@ -44,16 +44,25 @@ std::string lowerHex(std::string_view text) {
 }
 }  // namespace
 
-Pairing::Pairing(SecretSource source) : source_(std::move(source)), code_(source_()) {}
+Pairing::Pairing(SecretSource source) : source_(std::move(source)) {}
+
+// The first code is made when it is first shown or tried: a window whose remote is never used
+// never asks the system for randomness (on Windows that loads its cryptography at the start).
+const std::string& Pairing::current() const {
+    if (code_.empty()) {
+        code_ = source_();
+    }
+    return code_;
+}
 
 std::string Pairing::code() const {
     std::lock_guard lock(mutex_);
-    return code_;
+    return current();
 }
 
 std::string Pairing::redeem(std::string_view code) {
     std::lock_guard lock(mutex_);
-    if (!equalConstantTime(lowerHex(code), code_)) {
+    if (!equalConstantTime(lowerHex(code), current())) {
         return {};
     }
     code_ = source_();

@@ -37,9 +37,12 @@ class Pairing {
     void forgetAll();
 
   private:
+    // The code now, made at its first use; under the lock.
+    const std::string& current() const;
+
     SecretSource source_;
     mutable std::mutex mutex_;
-    std::string code_;
+    mutable std::string code_;
     std::vector<std::string> sessions_;
 };
 

@@ -33,8 +33,38 @@ void showStartupError(const char* message) {
                 ui::win32::widen(ui::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 
-// The arguments after the program's name, in UTF-8.
+// Whether anything but blanks follows the program's name, read as CommandLineToArgvW reads that
+// name: up to the next quote when it starts with one, else up to the first blank.
+bool hasArguments(const wchar_t* line) {
+    if (line == nullptr) {
+        return false;
+    }
+    const wchar_t* at = line;
+    if (*at == L'"') {
+        ++at;
+        while (*at != L'\0' && *at != L'"') {
+            ++at;
+        }
+        if (*at == L'"') {
+            ++at;
+        }
+    } else {
+        while (*at != L'\0' && *at != L' ' && *at != L'\t') {
+            ++at;
+        }
+    }
+    while (*at == L' ' || *at == L'\t') {
+        ++at;
+    }
+    return *at != L'\0';
+}
+
+// The arguments after the program's name, in UTF-8. A plain start does not load the shell's
+// DLL for them (it is delay-loaded).
 std::vector<std::string> arguments() {
+    if (!hasArguments(GetCommandLineW())) {
+        return {};
+    }
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> out;

@@ -209,6 +209,31 @@ TEST(Pairing, CodesAreFreshHexFromTheSystem) {
     EXPECT_EQ(seen.size(), 64u);
 }
 
+// The first code is made at its first use, and a pairing whose code was never shown still pairs
+// nobody: neither an empty code nor any other.
+TEST(Pairing, TheFirstCodeIsMadeWhenFirstNeeded) {
+    int made = 0;
+    const SecretSource counted = [&made] {
+        ++made;
+        return std::string(32, static_cast<char>('a' + made));
+    };
+    {
+        Pairing pairing(counted);
+        EXPECT_EQ(made, 0);
+        EXPECT_TRUE(pairing.redeem("").empty());
+        EXPECT_TRUE(pairing.redeem(std::string(32, 'z')).empty());
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(pairing.code(), std::string(32, 'b'));
+        EXPECT_EQ(pairing.phones(), 0);
+    }
+    made = 0;
+    Pairing shownFirst(counted);
+    const std::string code = shownFirst.code();
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(shownFirst.redeem(code).empty());
+    EXPECT_EQ(shownFirst.phones(), 1);
+}
+
 TEST(Pairing, EachCodePairsOnePhone) {
     Pairing pairing;
     const std::string first = pairing.code();

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "canvas_gdi.h"
+#include "changed_tiles.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "form.h"
@@ -294,6 +296,52 @@ TEST_F(HostTest, ThePaintedBackBufferHoldsThePictureWithoutItsKeyAndClippedToThe
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         EXPECT_EQ(buffer.pixel(c.x, c.y), c.colour);
     }
+}
+
+bool sameRects(const std::vector<Rect>& got, const std::vector<Rect>& want) {
+    if (got.size() != want.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Rect& a = got[i];
+        const Rect& b = want[i];
+        if (a.left != b.left || a.top != b.top || a.width != b.width || a.height != b.height) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A buffer of 70 x 40: three tiles a row (the last 6 wide), two rows (the last 8 high).
+TEST(ChangedTilesTest, OnlyTilesUnknownOrNotAsTheyWereAreToBeSent) {
+    std::vector<std::uint32_t> pixels(70 * 40, 0x336699);
+    win32::ChangedTiles tiles;
+    tiles.reset({70, 40});
+    const Rect all{0, 0, 70, 40};
+    // Nothing is on the screen yet: every tile, a row's neighbours joined.
+    EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), all), {{0, 0, 70, 32}, {0, 32, 70, 8}}));
+    EXPECT_TRUE(tiles.changed(pixels.data(), all).empty()) << "painted again as it was";
+
+    pixels[5 * 70 + 40] = 0x336698;  // one bit of one pixel, in the middle tile of the top row
+    EXPECT_TRUE(tiles.changed(pixels.data(), {0, 32, 70, 8}).empty()) << "not looked at";
+    EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), all), {{32, 0, 32, 32}}));
+
+    // Two pixels swapped within a tile, and one changed and changed back: as they were only
+    // in the second case.
+    std::swap(pixels[33 * 70 + 1], pixels[33 * 70 + 2]);
+    EXPECT_TRUE(tiles.changed(pixels.data(), all).empty()) << "equal pixels swapped";
+    pixels[33 * 70 + 1] = 0xFFFFFF;
+    pixels[35 * 70 + 69] = 0x000000;
+    EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), {1, 33, 1, 1}), {{0, 32, 32, 8}}))
+        << "the whole tile is hashed, whatever part of it was painted";
+    EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), all), {{64, 32, 6, 8}}));
+
+    // Forgotten tiles (painted where the screen was not given them) are sent at the next look,
+    // tiles apart in a row as rectangles of their own.
+    tiles.forget({0, 0, 1, 1});
+    tiles.forget({65, 0, 1, 1});
+    EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), all), {{0, 0, 32, 32}, {64, 0, 6, 32}}));
+    EXPECT_TRUE(tiles.changed(pixels.data(), {-10, -10, 5, 5}).empty()) << "off the buffer";
 }
 
 TEST(GdiCanvasTest, KeyColouredPixelsAreLeftOutOnlyWhenAsked) {

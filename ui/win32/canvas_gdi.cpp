@@ -77,12 +77,13 @@ void GdiCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOu
             const std::uint32_t* from =
                 art.pixels.data() + static_cast<std::size_t>(y - art.device.top) *
                                         static_cast<std::size_t>(art.device.width);
-            for (int x = area.left; x < area.right(); ++x) {
-                // Art is opaque where it is drawn and 0 where the key colour is left out.
-                const std::uint32_t p = from[x - art.device.left];
-                if (p != 0) {
-                    row[x] = p;
-                }
+            const std::uint32_t* in = from + (area.left - art.device.left);
+            std::uint32_t* out = row + area.left;
+            // Art is opaque where it is drawn and 0 where the key colour is left out. A select,
+            // not a branch: the compiler makes it a few vector steps for many pixels at once.
+            for (int i = 0; i < area.width; ++i) {
+                const std::uint32_t p = in[i];
+                out[i] = p != 0 ? p : out[i];
             }
         }
         return;

@@ -29,6 +29,8 @@ class GdiCanvas final : public Canvas {
     [[nodiscard]] double scale() const { return scale_; }
     // The pixel at (x, y) as 0xRRGGBB, once GDI has finished its drawing.
     [[nodiscard]] std::uint32_t pixel(int x, int y) const;
+    // Every pixel, top row first, as wide as the buffer; valid after GdiFlush().
+    [[nodiscard]] const std::uint32_t* bits() const { return bits_; }
 
     void setClip(const Rect& clip) override;
     void drawPicture(Point at, const skin::Picture& picture, bool leaveOutKey) override;

@@ -180,8 +180,7 @@ Win32Window::Win32Window(HINSTANCE instance, const Rect& bounds, const std::wstr
     : fonts_(fonts), clientSize_(bounds.size()) {
     registerClass(instance, icon, smallIcon, &Win32Window::windowProc);
     const RECT place = placeOnMonitor(bounds, &scale_);
-    canvas_ = std::make_unique<GdiCanvas>(
-        fonts_, deviceRect({0, 0, clientSize_.width, clientSize_.height}).size(), scale_, &art_);
+    newCanvas(deviceRect({0, 0, clientSize_.width, clientSize_.height}).size());
     // A pop-up has no frame, so the window is exactly the client area. WS_EX_APPWINDOW gives
     // it its own taskbar button and Alt+Tab entry; the system menu and the minimise box give
     // that button its usual menu and its click-to-minimise, with nothing drawn for them.
@@ -224,6 +223,11 @@ void Win32Window::useSkin(const skin::Skin& skin) {
     }
 }
 
+void Win32Window::newCanvas(Size device) {
+    canvas_ = std::make_unique<GdiCanvas>(fonts_, device, scale_, &art_);
+    onScreen_.reset(device);
+}
+
 Rect Win32Window::deviceRect(const Rect& logical) const {
     return scale_ == 1.0 ? logical : toDevice(logical, scale_);
 }
@@ -240,8 +244,7 @@ Point Win32Window::logicalPoint(LPARAM lParam) const {
 // logical size on the monitor it has moved to.
 void Win32Window::dpiChanged(int dpi, const RECT& suggested) {
     scale_ = usableScale(dpi / 96.0);
-    canvas_ = std::make_unique<GdiCanvas>(
-        fonts_, deviceRect({0, 0, clientSize_.width, clientSize_.height}).size(), scale_, &art_);
+    newCanvas(deviceRect({0, 0, clientSize_.width, clientSize_.height}).size());
     if (hwnd_ != nullptr) {
         SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
                      suggested.right - suggested.left, suggested.bottom - suggested.top,
@@ -271,12 +274,35 @@ void Win32Window::invalidate(const Rect& area) {
     }
 }
 
-// The area joins whatever else awaits painting, and all of it is painted before this returns.
+// The area is painted into the back buffer at once, and only the tiles of it that came out
+// otherwise than the screen holds them are copied there; whatever else awaits painting (the
+// system's, a control's) is painted before this returns too.
 void Win32Window::repaintNow(const Rect& area) {
-    if (hwnd_ != nullptr && !area.empty()) {
-        const RECT r = toRect(deviceRect(area));
-        RedrawWindow(hwnd_, &r, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (hwnd_ == nullptr || area.empty()) {
+        return;
     }
+    const Rect device =
+        deviceRect(area).intersected({0, 0, canvas_->size().width, canvas_->size().height});
+    if (form_ != nullptr && !device.empty()) {
+        const Rect painted = compose(device);
+        const std::vector<Rect> changed = onScreen_.changed(canvas_->bits(), painted);
+        if (!changed.empty()) {
+            const HDC dc = GetDC(hwnd_);
+            if (dc != nullptr) {
+                for (const Rect& r : changed) {
+                    BitBlt(dc, r.left, r.top, r.width, r.height, canvas_->dc(), r.left, r.top,
+                           SRCCOPY);
+                }
+                ReleaseDC(hwnd_, dc);
+            } else {
+                onScreen_.forget(painted);
+            }
+        }
+    } else if (!device.empty()) {
+        const RECT r = toRect(device);
+        InvalidateRect(hwnd_, &r, FALSE);
+    }
+    UpdateWindow(hwnd_);
 }
 
 void Win32Window::setTimer(bool running, int intervalMs) {
@@ -361,7 +387,7 @@ void Win32Window::sized(Size device) {
     if (device.width <= 0 || device.height <= 0 || device == canvas_->size()) {
         return;
     }
-    canvas_ = std::make_unique<GdiCanvas>(fonts_, device, scale_, &art_);
+    newCanvas(device);
     const Size logical = scale_ == 1.0 ? device
                                        : Size{toLogical(device.width - 1, scale_) + 1,
                                               toLogical(device.height - 1, scale_) + 1};
@@ -488,6 +514,20 @@ bool Win32Window::handleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+Rect Win32Window::compose(const Rect& device) {
+    // The logical pixels the device pixels to paint belong to.
+    Rect logical = device;
+    if (scale_ != 1.0) {
+        const int left = toLogical(device.left, scale_);
+        const int top = toLogical(device.top, scale_);
+        logical = {left, top, toLogical(device.right() - 1, scale_) + 1 - left,
+                   toLogical(device.bottom() - 1, scale_) + 1 - top};
+    }
+    form_->paint(*canvas_, logical);
+    GdiFlush();
+    return deviceRect(logical).intersected({0, 0, canvas_->size().width, canvas_->size().height});
+}
+
 void Win32Window::paint() {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(hwnd_, &ps);
@@ -495,15 +535,9 @@ void Win32Window::paint() {
                     ps.rcPaint.bottom - ps.rcPaint.top};
     if (dc != nullptr && !area.empty()) {
         if (form_ != nullptr) {
-            // The logical pixels the device pixels to paint belong to.
-            Rect logical = area;
-            if (scale_ != 1.0) {
-                const int left = toLogical(area.left, scale_);
-                const int top = toLogical(area.top, scale_);
-                logical = {left, top, toLogical(area.right() - 1, scale_) + 1 - left,
-                           toLogical(area.bottom() - 1, scale_) + 1 - top};
-            }
-            form_->paint(*canvas_, logical);
+            // What was painted beyond the area does not reach the screen now: its tiles are
+            // sent at the next repaint.
+            onScreen_.forget(compose(area));
         }
         GdiFlush();
         // The finished area in one step: nothing half-drawn reaches the screen.

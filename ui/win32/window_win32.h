@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas_gdi.h"
+#include "changed_tiles.h"
 #include "control.h"
 #include "fonts_gdi.h"
 #include "form.h"
@@ -87,6 +88,10 @@ class Win32Window final : public WindowHost {
     bool handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void sized(Size client);
     void paint();
+    // Paints the form into the back buffer over `device` (device pixels); the device pixels it
+    // painted, which at a fractional scale reach a little beyond.
+    Rect compose(const Rect& device);
+    void newCanvas(Size device);
     void applyCursor() const;
     void dpiChanged(int dpi, const RECT& suggested);
     [[nodiscard]] Rect deviceRect(const Rect& logical) const;
@@ -97,6 +102,7 @@ class Win32Window final : public WindowHost {
     double scale_ = 1.0;
     SkinArt art_{skin::Skin{}};
     std::unique_ptr<GdiCanvas> canvas_;  // as large as the client area, in device pixels
+    ChangedTiles onScreen_;              // which of the back buffer's tiles the screen holds
     std::optional<RECT> normalPlace_;    // before the room view, to go back to exactly
     HWND hwnd_ = nullptr;
     TForm* form_ = nullptr;

@@ -45,5 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(seatrush::skin::readGlyphData(bytes));
     } catch (const seatrush::skin::PictureError&) {
     }
+    // The in-place reading hands out a part of the bytes themselves: it must lie inside them,
+    // be exactly the rows it says, and be what the decoding reads.
+    const seatrush::skin::PixelsInPlace in = seatrush::skin::pixelsInPlace(bytes);
+    if (!in.empty()) {
+        if (in.width <= 0 || in.height <= 0 || in.bytes.data() < data ||
+            in.bytes.data() + in.bytes.size() > data + size ||
+            in.bytes.size() != 4 * static_cast<std::size_t>(in.width) * in.height) {
+            std::abort();
+        }
+        const seatrush::skin::Picture decoded = seatrush::skin::readGlyphData(bytes);
+        if (decoded.width != in.width || decoded.height != in.height) {
+            std::abort();
+        }
+        for (std::size_t i = 0; i < decoded.pixels.size(); ++i) {
+            const std::uint8_t* b = &in.bytes[4 * i];
+            const std::uint32_t p = decoded.pixels[i];
+            if (b[3] != 0xFF || b[0] != (p & 0xFF) || b[1] != ((p >> 8) & 0xFF) ||
+                b[2] != ((p >> 16) & 0xFF)) {
+                std::abort();
+            }
+        }
+    }
     return 0;
 }

@@ -86,6 +86,30 @@ int nearest(const std::vector<QRgb>& palette, QRgb c) {
     return best;
 }
 
+// A BITMAPFILEHEADER and a BITMAPINFOHEADER, uncompressed; `height` negative for top row first.
+// The rows start at `rowsAt`, which may leave a gap after the 54 bytes of headers.
+void putBmpHeaders(QByteArray& out, int width, int height, int bits, std::uint32_t rowsAt,
+                   std::uint32_t rowsSize) {
+    out.append("BM", 2);
+    put32(out, rowsAt + rowsSize);  // file size
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, rowsAt);  // offset of the pixel rows
+    put32(out, 40);      // header size
+    put32(out, std::uint32_t(width));
+    put32(out, std::uint32_t(height));
+    put16(out, 1);                    // planes
+    put16(out, std::uint16_t(bits));  // bits per pixel
+    put32(out, 0);                    // no compression
+    put32(out, rowsSize);
+    put32(out, 0);  // resolution
+    put32(out, 0);
+    put32(out, 0);  // colours used
+    put32(out, 0);  // colours important
+    for (std::uint32_t gap = 54; gap < rowsAt; ++gap)
+        out.append('\0');
+}
+
 }  // namespace
 
 QByteArray bmpFile(const QImage& source) {
@@ -95,22 +119,7 @@ QByteArray bmpFile(const QImage& source) {
     const std::uint32_t rowsSize = stride * std::uint32_t(h);
     QByteArray out;
     out.reserve(int(54 + rowsSize));
-    out.append("BM", 2);
-    put32(out, 54 + rowsSize);  // file size
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, 54);  // offset of the pixel rows
-    put32(out, 40);  // header size
-    put32(out, std::uint32_t(w));
-    put32(out, std::uint32_t(h));  // positive: bottom row first
-    put16(out, 1);                 // planes
-    put16(out, 24);                // bits per pixel
-    put32(out, 0);                 // no compression
-    put32(out, rowsSize);
-    put32(out, 0);  // resolution
-    put32(out, 0);
-    put32(out, 0);  // colours used
-    put32(out, 0);  // colours important
+    putBmpHeaders(out, w, h, 24, 54, rowsSize);  // bottom row first
     for (int y = h - 1; y >= 0; --y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -131,23 +140,7 @@ QByteArray bmpFileInPlace(const QImage& source) {
     constexpr std::uint32_t kRowsAt = 56;  // two bytes past the headers: the rows 4-byte aligned
     QByteArray out;
     out.reserve(int(kRowsAt + rowsSize));
-    out.append("BM", 2);
-    put32(out, kRowsAt + rowsSize);  // file size
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, kRowsAt);  // offset of the pixel rows
-    put32(out, 40);       // header size
-    put32(out, std::uint32_t(w));
-    put32(out, std::uint32_t(-h));  // negative: top row first
-    put16(out, 1);                  // planes
-    put16(out, 32);                 // bits per pixel
-    put32(out, 0);                  // no compression
-    put32(out, rowsSize);
-    put32(out, 0);  // resolution
-    put32(out, 0);
-    put32(out, 0);  // colours used
-    put32(out, 0);  // colours important
-    put16(out, 0);
+    putBmpHeaders(out, w, -h, 32, kRowsAt, rowsSize);  // top row first
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < w; ++x) {

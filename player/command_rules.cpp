@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "debug_log.h"
@@ -16,12 +15,6 @@ namespace {
 
 bool isQuiet(const std::optional<Status>& s) {
     return s == Status::paused || s == Status::stopped;
-}
-
-std::string seconds(std::chrono::microseconds at) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(at.count()) / 1e6);
-    return text;
 }
 
 }  // namespace
@@ -115,7 +108,7 @@ Outcome CommandRun::confirmTheTop() {
     // answer (whether it may seek, which track), and cut to one call bound it would never land.
     const Outcome again = call(ends_, [&](Clock::time_point u) { return calls_.rewind(u); });
     if (debuglog::on()) {
-        debuglog::line("the start found the track at " + seconds(*at.value) +
+        debuglog::line("the start found the track at " + debuglog::millis(*at.value) +
                        ", not at its top: rewound once more: " + std::string(nameOf(again)));
     }
     return again == Outcome::gone || again == Outcome::timedOut ? again : Outcome::done;

@@ -54,29 +54,29 @@ struct Rect {
     bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-// Checks every header field of a 24-bit bottom-up bitmap file and decodes it.
-std::optional<Bitmap> readBmp(const std::string& name, int w, int h) {
-    const auto d = readAll(name);
-    const std::uint32_t stride = (std::uint32_t(w) * 3 + 3) & ~3u;
-    const std::uint32_t rows = stride * std::uint32_t(h);
-    check(d.size() == 54 + rows, name + ": file is " + std::to_string(d.size()) + " bytes, not " +
-                                     std::to_string(54 + rows));
-    if (d.size() != 54 + rows)
-        return std::nullopt;
+// Checks a bitmap file's size and every field of its two headers, uncompressed, its rows at
+// `rowsAt` (a gap of zeros after the 54 bytes of headers up to there); `height` as the file
+// must give it (negative: top row first). False when the size is wrong, with nothing read.
+bool bmpHeadersAre(const std::string& name, const std::vector<std::uint8_t>& d, int w,
+                   std::uint32_t height, int bits, std::uint32_t rowsAt, std::uint32_t rows) {
+    check(d.size() == rowsAt + rows, name + ": file is " + std::to_string(d.size()) +
+                                         " bytes, not " + std::to_string(rowsAt + rows));
+    if (d.size() != rowsAt + rows)
+        return false;
     const struct {
         const char* field;
         std::uint32_t got, want;
     } fields[] = {
         {"type", u16(d, 0), 0x4D42},
-        {"file size", u32(d, 2), 54 + rows},
+        {"file size", u32(d, 2), rowsAt + rows},
         {"reserved 1", u16(d, 6), 0},
         {"reserved 2", u16(d, 8), 0},
-        {"offset of the rows", u32(d, 10), 54},
+        {"offset of the rows", u32(d, 10), rowsAt},
         {"header size", u32(d, 14), 40},
         {"width", u32(d, 18), std::uint32_t(w)},
-        {"height", u32(d, 22), std::uint32_t(h)},
+        {"height", u32(d, 22), height},
         {"planes", u16(d, 26), 1},
-        {"bits per pixel", u16(d, 28), 24},
+        {"bits per pixel", u16(d, 28), std::uint32_t(bits)},
         {"compression", u32(d, 30), 0},
         {"size of the rows", u32(d, 34), rows},
         {"horizontal resolution", u32(d, 38), 0},
@@ -88,6 +88,20 @@ std::optional<Bitmap> readBmp(const std::string& name, int w, int h) {
         check(f.got == f.want, name + ": " + f.field + " is " + std::to_string(f.got) + ", not " +
                                    std::to_string(f.want));
     }
+    bool gapZero = true;
+    for (std::uint32_t p = 54; p < rowsAt; ++p)
+        gapZero &= d[p] == 0;
+    check(gapZero, name + ": the gap before the rows is not zero");
+    return true;
+}
+
+// Checks every header field of a 24-bit bottom-up bitmap file and decodes it.
+std::optional<Bitmap> readBmp(const std::string& name, int w, int h) {
+    const auto d = readAll(name);
+    const std::uint32_t stride = (std::uint32_t(w) * 3 + 3) & ~3u;
+    const std::uint32_t rows = stride * std::uint32_t(h);
+    if (!bmpHeadersAre(name, d, w, std::uint32_t(h), 24, 54, rows))
+        return std::nullopt;
     Bitmap b{w, h, std::vector<Rgb>(size_t(w * h))};
     bool padZero = true;
     for (int y = 0; y < h; ++y) {
@@ -108,36 +122,8 @@ std::optional<Bitmap> readBmp(const std::string& name, int w, int h) {
 std::optional<Bitmap> readBmpInPlace(const std::string& name, int w, int h) {
     const auto d = readAll(name);
     const std::uint32_t rows = std::uint32_t(w) * 4 * std::uint32_t(h);
-    check(d.size() == 56 + rows, name + ": file is " + std::to_string(d.size()) + " bytes, not " +
-                                     std::to_string(56 + rows));
-    if (d.size() != 56 + rows)
+    if (!bmpHeadersAre(name, d, w, std::uint32_t(-h), 32, 56, rows))
         return std::nullopt;
-    const struct {
-        const char* field;
-        std::uint32_t got, want;
-    } fields[] = {
-        {"type", u16(d, 0), 0x4D42},
-        {"file size", u32(d, 2), 56 + rows},
-        {"reserved 1", u16(d, 6), 0},
-        {"reserved 2", u16(d, 8), 0},
-        {"offset of the rows", u32(d, 10), 56},
-        {"header size", u32(d, 14), 40},
-        {"width", u32(d, 18), std::uint32_t(w)},
-        {"height", u32(d, 22), std::uint32_t(-h)},
-        {"planes", u16(d, 26), 1},
-        {"bits per pixel", u16(d, 28), 32},
-        {"compression", u32(d, 30), 0},
-        {"size of the rows", u32(d, 34), rows},
-        {"horizontal resolution", u32(d, 38), 0},
-        {"vertical resolution", u32(d, 42), 0},
-        {"colours used", u32(d, 46), 0},
-        {"colours important", u32(d, 50), 0},
-        {"gap before the rows", u16(d, 54), 0},
-    };
-    for (const auto& f : fields) {
-        check(f.got == f.want, name + ": " + f.field + " is " + std::to_string(f.got) + ", not " +
-                                   std::to_string(f.want));
-    }
     Bitmap b{w, h, std::vector<Rgb>(size_t(w * h))};
     bool opaque = true;
     for (size_t i = 0; i < size_t(w * h); ++i) {

@@ -26,12 +26,10 @@ windows_figures() {
   (
     export WINEPREFIX=$BUILD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     export DISPLAY=$WINE_DISPLAY
-    winpath() { echo "Z:${1//\//\\}"; }
-    setdpi() {
-      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
-    }
+    # shellcheck source=tests/common/wine.sh
+    . "$ROOT/tests/common/wine.sh"
     finish() {
-      setdpi 96
+      wine_dpi 96
       bash "$ROOT/tests/win32/win32.sh" sessions-off >/dev/null 2>&1
       wineserver -k 2>/dev/null
       wineserver -w 2>/dev/null
@@ -48,7 +46,7 @@ windows_figures() {
     export STANDIN_SESSIONS_CONTROL=$(winpath "$WORK/sessions.control")
     export STANDIN_SESSIONS_LOG=$(winpath "$WORK/sessions.log")
     for dpi in 96 192; do
-      setdpi "$dpi"
+      wine_dpi "$dpi"
       wine cmd /c exit </dev/null >/dev/null 2>&1
       for ((i = 1; i <= ROUNDS; i++)); do
         if ((i % 2)); then order=(game bare); else order=(bare game); fi

@@ -16,8 +16,7 @@
 #   desk_wine               WINEPREFIX checked, Wine quiet and offline; at clean-up every
 #                           Windows process of the prefix ends and a headless server is left
 #   desk_wine_restart       a fresh Wine server, so that Wine's desktop sees this X screen
-#   winpath PATH            PATH as Wine's programs name it (Z:\...)
-#   desk_wine_dpi DPI       the prefix's LogPixels: the monitor's DPI its programs are told
+#   winpath, wine_reg, wine_dpi   Wine's paths and registry (tests/common/wine.sh)
 #   desk_wait MS CMD...     until CMD succeeds, at most MS milliseconds (status 1 after that)
 #   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
 #                           code in EXIT_CODE ("running" when it did not end)
@@ -44,6 +43,8 @@
 #   wait_count N MS         until it has N commands, at most MS (status 1 after that)
 
 DESK_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/common/wine.sh
+. "$DESK_HERE/wine.sh"
 DESK_SOURCE=$(cd "$DESK_HERE/../.." && pwd)
 DESK_PIDS=()
 DESK_DESKTOP=()
@@ -196,11 +197,6 @@ desk_wine_restart() {
   # server started headless would give the program a 1024 x 768 screen.
   wineserver -k 2>/dev/null || true
   timeout 30 wineserver -w 2>/dev/null || true
-}
-winpath() { echo "Z:${1//\//\\}"; }
-desk_wine_dpi() {
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-    </dev/null >/dev/null 2>&1
 }
 
 xdo() {

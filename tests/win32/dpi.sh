@@ -16,7 +16,7 @@ source "$(dirname "$0")/../common/desktop.sh"
 
 desk_init dpi "$shots"
 desk_wine
-desk_on_exit desk_wine_dpi 96
+desk_on_exit wine_dpi 96
 
 desk_xvfb 2400x1400
 # A server that has seen this screen (a headless one would keep a 1024 x 768 screen), and the
@@ -32,7 +32,7 @@ same_as_test() {
 }
 
 for dpi in "$@"; do
-  desk_wine_dpi "$dpi"
+  wine_dpi "$dpi"
 
   SEATRUSH_SHOT_DIR="Z:${shots//\//\\}" timeout 50 wine "$test_exe" "$dpi" </dev/null \
     || fail "the DPI test failed at $dpi"

@@ -10,18 +10,8 @@
 #   win32.sh sessions-off        (WINEPREFIX set) remove that registration again
 set -euo pipefail
 
-# wine_reg ARG...: `wine reg ARG...`, tried again while a Wine server of the prefix is still
-# going down (a test that just restarted it); Wine's own words when it fails for good.
-wine_reg() {
-  local out attempt
-  for attempt in 1 2 3; do
-    if out=$(wine reg "$@" </dev/null 2>&1); then return 0; fi
-    timeout 30 wineserver -w 2>/dev/null || true
-    sleep "$attempt"
-  done
-  echo "win32: wine reg $1 failed three times: $out" >&2
-  return 1
-}
+# shellcheck source=tests/common/wine.sh
+. "$(dirname "$0")/../common/wine.sh"
 
 case "${1:-}" in
   build)

@@ -20,7 +20,7 @@ source "$(dirname "$0")/../common/desktop.sh"
 
 # Wine's own choice of screen API again.
 xrandr_default() {
-  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f </dev/null >/dev/null 2>&1
+  wine_reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f 2>/dev/null || true
 }
 desk_init monitors "$shots"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
@@ -28,7 +28,7 @@ export QT_QPA_PLATFORM=xcb
 desk_on_fail 'tail -n 20 "$WORK/game.out"'
 if [ "$kind" = wine ]; then
   desk_wine
-  desk_on_exit desk_wine_dpi 96
+  desk_on_exit wine_dpi 96
   desk_on_exit xrandr_default
 fi
 
@@ -72,7 +72,7 @@ start_game() {
     # A server that has seen this X screen and its work area.
     desk_wine_restart
     wineserver -p </dev/null >/dev/null 2>&1
-    desk_wine_dpi "$dpi"
+    wine_dpi "$dpi"
     desk_spawn game_pid wine "$game" </dev/null >"$WORK/game.out" 2>&1
   fi
   desk_window "$game_pid" 15000 "$dpi dpi"
@@ -121,7 +121,7 @@ start_x 3286x1080 1366x768+0+0 1920x1080+1366+0
 heads=$(xdpyinfo -ext XINERAMA | awk '/head #/ { printf "%s%s %s", (n++ ? ", " : ""), $3, $5 }')
 [ "$heads" = "1366x768 0,0, 1920x1080 1366,0" ] || fail "the X server's heads are $heads"
 if [ "$kind" = wine ]; then
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+  wine_reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f
 fi
 desk_openbox
 start_game 96

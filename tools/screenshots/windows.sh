@@ -13,14 +13,14 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 
 desk_init shots-w32
 desk_wine
-desk_on_exit desk_wine_dpi 96
+desk_on_exit wine_dpi 96
 desk_on_fail 'import -window root "$OUT/failure.png"'
 desk_on_fail 'tail -n 20 "$WORK/game.out"'
 
 desk_xvfb 2400x1400
 desk_wine_restart
 wineserver -p </dev/null >/dev/null 2>&1
-desk_wine_dpi 192
+wine_dpi 192
 LOG=$WORK/standin.log
 desk_standin STANDIN_PID "$STANDIN"
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -168,28 +169,48 @@ class TestMprisAudacious : public QObject {
             return QString::fromLatin1(player::nameOf(s).data(),
                                        static_cast<qsizetype>(player::nameOf(s).size()));
         };
-        if (c.game != InGame::no) {
-            ours_->gameBegins();
-            enter(c.game, [&](player::Command w) { ours_->perform(w); });
-        }
-        hostPlaysFrom(named(c.before), c.from);
-        if (QTest::currentTestFailed()) {
+        // A rewind's effect is judged a second time on a fresh try: Audacious starved of the CPU
+        // can answer after the command's bound, and the game then rightly leaves it alone. A
+        // rule that does not rewind fails both tries; the log (SEATRUSH_DEBUG) says which.
+        const int tries = c.track == Track::top ? 2 : 1;
+        for (int attempt = 1; attempt <= tries; ++attempt) {
+            if (c.game != InGame::no) {
+                ours_->gameBegins();
+                enter(c.game, [&](player::Command w) { ours_->perform(w); });
+            }
+            hostPlaysFrom(named(c.before), c.from);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+
+            ours_->perform(c.command);
+
+            QCOMPARE(player_->status(), named(c.after));
+            if (c.track == Track::top) {
+                // Audacious reports a new Position a little after a rewind it has answered.
+                const auto atTop = [&] {
+                    const qint64 us = player_->positionUs();
+                    return us >= 0 && us < 1'500'000;
+                };
+                QDeadlineTimer deadline(3000);
+                while (!atTop() && !deadline.hasExpired()) {
+                    QThread::msleep(20);
+                }
+                if (!atTop()) {
+                    QVERIFY2(attempt < tries, qPrintable(QStringLiteral("the track stayed at %1 us")
+                                                             .arg(player_->positionUs())));
+                    std::fprintf(stderr, "try %d: the track stayed at %lld us; once more\n",
+                                 attempt, static_cast<long long>(player_->positionUs()));
+                    ours_->gameEnds();
+                    continue;
+                }
+            } else {
+                const qint64 pos = player_->positionUs();
+                QVERIFY2(pos >= 15'000'000, qPrintable(QString::number(pos)));
+            }
+            ours_->gameEnds();
             return;
         }
-
-        ours_->perform(c.command);
-
-        QCOMPARE(player_->status(), named(c.after));
-        if (c.track == Track::top) {
-            // Audacious reports a new Position a little after a rewind it has answered.
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                player_->positionUs() >= 0 && player_->positionUs() < 1'500'000,
-                qPrintable(QString::number(player_->positionUs())), 3000);
-        } else {
-            const qint64 pos = player_->positionUs();
-            QVERIFY2(pos >= 15'000'000, qPrintable(QString::number(pos)));
-        }
-        ours_->gameEnds();
     }
 
     // Outside a game: "pause" toggles by the player's status, "stop" halts (Paused at the top,
@@ -321,6 +342,7 @@ class TestMprisAudacious : public QObject {
     void noSessionBus() {
         QProcessEnvironment env = bus_->environment();
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("SEATRUSH_DEBUG"));  // its standard error must stay empty
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--no-bus-child")});

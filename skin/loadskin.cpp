@@ -162,7 +162,7 @@ Picture largerPicture(std::string_view name, int scale) {
 }
 
 PixelsInPlace largerPixelsInPlace(std::string_view name, int scale) {
-    return pixelsInPlace(storedLargerPicture(name, scale));
+    return pixelsInPlace(storedLargerPicture(name, scale), letGoOfStoredBytes);
 }
 
 Picture largerPicture(PictureId id, int scale) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -113,8 +114,9 @@ struct PixelsInPlace {
 
 // The pixels of a glyph's stored form (readGlyphData's) in place: only a well-formed 32-bit
 // uncompressed top-down bitmap whose every fourth byte is 0xFF and whose rows lie 4-byte aligned
-// in memory; empty for anything else, which readGlyphData still reads (or refuses).
-PixelsInPlace pixelsInPlace(Bytes glyphData);
+// in memory; empty for anything else, which readGlyphData still reads (or refuses). `checked`,
+// when given, is called with the pixels' bytes part by part as they have been checked.
+PixelsInPlace pixelsInPlace(Bytes glyphData, const std::function<void(Bytes)>& checked = {});
 
 // The picture of that name as the artwork generator drew it at `scale` times its 1x size (2:
 // twice as many pixels each way), decoded from the program's embedded copy; empty when the
@@ -123,7 +125,8 @@ PixelsInPlace pixelsInPlace(Bytes glyphData);
 Picture largerPicture(std::string_view name, int scale);
 Picture largerPicture(PictureId id, int scale);
 // The same in place (pixelsInPlace), without decoding it; empty where the program carries none
-// or its stored form is not drawable in place.
+// or its stored form is not drawable in place. The pages checked go back to the program's file
+// as the check goes: nothing of the set stays resident until it is drawn.
 PixelsInPlace largerPixelsInPlace(std::string_view name, int scale);
 // The same for a picture the caller holds: only when it is the program's own picture of that
 // name (by its identity: a skin read from elsewhere keeps its own pixels) and the copy is

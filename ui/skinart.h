@@ -25,7 +25,8 @@ class SkinArt {
     using Fetch = std::function<skin::Picture(std::string_view name, int scale)>;
 
     // The stored set `name` at `scale` where it lies, for a host that draws DeviceArt::inPlace;
-    // empty where it cannot be drawn so.
+    // empty where it cannot be drawn so. The bytes lie in the program's read-only image, since
+    // a host gives their pages back to the file once it has drawn them.
     using FetchInPlace = std::function<skin::PixelsInPlace(std::string_view name, int scale)>;
 
     explicit SkinArt(Fetch fetch = defaultFetch());

@@ -1,5 +1,7 @@
 #include "qtcanvas.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QColor>
 #include <QFontDatabase>
@@ -10,6 +12,7 @@
 
 #include "carriedfonts.h"
 #include "embedded.h"
+#include "storedbytes.h"
 
 namespace seatrush::ui {
 
@@ -142,20 +145,14 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
         if (art.empty()) {
             return;
         }
-        // Art in place is the program's stored pixels themselves, all opaque: a plain copy.
-        const bool inPlace = !art.inPlace.empty();
-        const QImage image(
-            inPlace ? art.inPlace.data() : reinterpret_cast<const uchar*>(art.pixels.data()),
-            art.device.width, art.device.height, art.device.width * 4,
-            inPlace ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-        if (art.shown.empty()) {
-            painter_.drawImage(QPoint(art.device.left, art.device.top), image);
+        if (!art.inPlace.empty()) {
+            drawInPlace(art);
+            return;
         }
-        for (const Rect& part : art.shown) {
-            painter_.drawImage(QPoint(part.left, part.top), image,
-                               QRect(part.left - art.device.left, part.top - art.device.top,
-                                     part.width, part.height));
-        }
+        const QImage image(reinterpret_cast<const uchar*>(art.pixels.data()), art.device.width,
+                           art.device.height, art.device.width * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        painter_.drawImage(QPoint(art.device.left, art.device.top), image);
         return;
     }
     const QPoint to(at.x, at.y);
@@ -163,6 +160,43 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
         painter_.drawImage(to, masked_.masked(picture));
     } else {
         painter_.drawImage(to, sharedImage(picture));
+    }
+}
+
+// Art in place is the program's stored pixels themselves, all opaque: a plain copy, made a band
+// of rows at a time. Each band's pages go back to the program's file once it is drawn, so the
+// window never holds its largest pictures whole beside the screen's own copy of them; a repaint
+// reads the few pages it needs from the file cache again.
+void QtCanvas::drawInPlace(const DeviceArt& art) {
+    constexpr int kBandBytes = 128 * 1024;
+    const int width = art.device.width;
+    const int height = art.device.height;
+    const auto stride = static_cast<std::size_t>(width) * 4;
+    const QImage image(art.inPlace.data(), width, height, static_cast<qsizetype>(stride),
+                       QImage::Format_RGB32);
+    const int bandRows = std::max(1, kBandBytes / (width * 4));
+    int letGoFrom = 0;
+    for (int top = 0; top < height; top += bandRows) {
+        const QRect band(0, top, width, std::min(bandRows, height - top));
+        const auto draw = [&](const QRect& inArt) {
+            const QRect part = inArt.intersected(band);
+            if (!part.isEmpty()) {
+                painter_.drawImage(part.topLeft() + QPoint(art.device.left, art.device.top), image,
+                                   part);
+            }
+        };
+        if (art.shown.empty()) {
+            draw(band);
+        }
+        for (const Rect& shown : art.shown) {
+            draw(QRect(shown.left - art.device.left, shown.top - art.device.top, shown.width,
+                       shown.height));
+        }
+        // From the band before: a page that straddles two bands goes once both are drawn.
+        const std::size_t end = static_cast<std::size_t>(band.bottom() + 1) * stride;
+        const std::size_t from = static_cast<std::size_t>(letGoFrom) * stride;
+        skin::letGoOfStoredBytes(art.inPlace.subspan(from, end - from));
+        letGoFrom = top;
     }
 }
 

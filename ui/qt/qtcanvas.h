@@ -63,6 +63,8 @@ class QtCanvas final : public Canvas {
     void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) override;
 
   private:
+    void drawInPlace(const DeviceArt& art);
+
     QPainter& painter_;
     MaskedPictures& masked_;
     Fonts& fonts_;

@@ -162,7 +162,7 @@ Picture largerPicture(std::string_view name, int scale) {
 }
 
 PixelsInPlace largerPixelsInPlace(std::string_view name, int scale) {
-    return pixelsInPlace(storedLargerPicture(name, scale), letGoOfStoredBytes);
+    return pixelsInPlace(storedLargerPicture(name, scale), Opacity::known);
 }
 
 Picture largerPicture(PictureId id, int scale) {

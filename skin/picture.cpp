@@ -1,6 +1,5 @@
 #include "picture.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -321,7 +320,7 @@ Picture readGlyphData(Bytes data) {
     return decodeBitmapFile(data.subspan(4));
 }
 
-PixelsInPlace pixelsInPlace(Bytes data, const std::function<void(Bytes)>& checked) {
+PixelsInPlace pixelsInPlace(Bytes data, Opacity opacity) {
     if constexpr (std::endian::native != std::endian::little) {
         return {};
     }
@@ -346,20 +345,10 @@ PixelsInPlace pixelsInPlace(Bytes data, const std::function<void(Bytes)>& checke
     }
     const Bytes bytes(first, 4 * count);
     // Drawn as opaque pixels: a fourth byte of anything else would be taken for transparency.
-    constexpr std::size_t kChunk = 128 * 1024;
-    std::size_t from = 0;
-    for (std::size_t chunk = 0; chunk < bytes.size(); chunk += kChunk) {
-        const std::size_t end = std::min(bytes.size(), chunk + kChunk);
-        for (std::size_t i = chunk + 3; i < end; i += 4) {
-            if (bytes[i] != 0xFF) {
-                return {};
-            }
+    for (std::size_t i = 3; opacity == Opacity::checked && i < bytes.size(); i += 4) {
+        if (bytes[i] != 0xFF) {
+            return {};
         }
-        if (checked) {
-            // From the chunk before: a page that straddles two chunks goes once both are read.
-            checked(bytes.subspan(from, end - from));
-        }
-        from = chunk;
     }
     return {l.width, l.rows, bytes};
 }

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -114,9 +113,12 @@ struct PixelsInPlace {
 
 // The pixels of a glyph's stored form (readGlyphData's) in place: only a well-formed 32-bit
 // uncompressed top-down bitmap whose every fourth byte is 0xFF and whose rows lie 4-byte aligned
-// in memory; empty for anything else, which readGlyphData still reads (or refuses). `checked`,
-// when given, is called with the pixels' bytes part by part as they have been checked.
-PixelsInPlace pixelsInPlace(Bytes glyphData, const std::function<void(Bytes)>& checked = {});
+// in memory; empty for anything else, which readGlyphData still reads (or refuses).
+// Opacity::known leaves the fourth bytes unread: only for the program's own stored sets, which
+// its tests read every one of, since reading them here would bring in every page of a large set
+// before a single row is drawn (and a host gives the pages back as it draws).
+enum class Opacity { checked, known };
+PixelsInPlace pixelsInPlace(Bytes glyphData, Opacity opacity = Opacity::checked);
 
 // The picture of that name as the artwork generator drew it at `scale` times its 1x size (2:
 // twice as many pixels each way), decoded from the program's embedded copy; empty when the
@@ -124,9 +126,8 @@ PixelsInPlace pixelsInPlace(Bytes glyphData, const std::function<void(Bytes)>& c
 // copy that does not read.
 Picture largerPicture(std::string_view name, int scale);
 Picture largerPicture(PictureId id, int scale);
-// The same in place (pixelsInPlace), without decoding it; empty where the program carries none
-// or its stored form is not drawable in place. The pages checked go back to the program's file
-// as the check goes: nothing of the set stays resident until it is drawn.
+// The same in place (pixelsInPlace, its opacity known), without decoding or reading its pixels;
+// empty where the program carries none or its stored form is not drawable in place.
 PixelsInPlace largerPixelsInPlace(std::string_view name, int scale);
 // The same for a picture the caller holds: only when it is the program's own picture of that
 // name (by its identity: a skin read from elsewhere keeps its own pixels) and the copy is

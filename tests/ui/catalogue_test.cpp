@@ -45,7 +45,7 @@ TEST(Catalogue, EveryPictureIsCarriedAt1xAnd2xUnderItsNameAndIdentity) {
 }
 
 // The 2x sets are stored as rows a host draws where they lie: each one, in place, is exactly
-// its decoding.
+// its decoding, and opaque (the program takes that as known and does not read them to see).
 TEST(Catalogue, EveryLargerSetLiesInPlaceAsItsDecodingReadsIt) {
     for (const skin::PictureEntry& e : skin::kPictures) {
         SCOPED_TRACE(std::string(e.name));

@@ -248,13 +248,11 @@ TEST(ScaledArt, ArtTakenOverFromAStoredSetIsTheArtMadeFromIt) {
         artFromStoredSet(skin::Picture{}, pattern(18, 14), 2, {0, 0}, false).pixels.empty());
 }
 
-// A glyph's stored form of a width x height bitmap (3 x 2 unless told), 32-bit top-down as a
-// host can draw it in place; `change` spoils one thing of it.
+// A glyph's stored form of a 3 x 2 bitmap, 32-bit top-down as a host can draw it in place;
+// `change` spoils one thing of it.
 std::vector<std::uint8_t> storedInPlace(
-    const std::function<void(std::vector<std::uint8_t>&)>& change = {}, int width = 3,
-    int height = 2) {
-    const std::size_t count = std::size_t(width) * std::size_t(height);
-    std::vector<std::uint8_t> f(4 + 56 + count * 4, 0);
+    const std::function<void(std::vector<std::uint8_t>&)>& change = {}) {
+    std::vector<std::uint8_t> f(4 + 56 + 3 * 2 * 4, 0);
     const auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             f[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
@@ -265,11 +263,11 @@ std::vector<std::uint8_t> storedInPlace(
     put32(4 + 2, std::uint32_t(f.size() - 4));
     put32(4 + 10, 56);
     put32(4 + 14, 40);
-    put32(4 + 18, std::uint32_t(width));
-    put32(4 + 22, std::uint32_t(-height));
+    put32(4 + 18, 3);
+    put32(4 + 22, std::uint32_t(-2));
     f[4 + 26] = 1;
     f[4 + 28] = 32;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         put32(4 + 56 + 4 * i, 0xFF000000u | std::uint32_t(i * 0x010203 + 0x102030));
     }
     if (change)
@@ -315,25 +313,6 @@ TEST(PixelsInPlace, OnlyAWellFormedOpaqueTopDown32BitBitmapIsTakenWhereItLies) {
     std::copy(good.begin(), good.end(), shifted.begin() + 1);
     EXPECT_TRUE(skin::pixelsInPlace(skin::Bytes(shifted).subspan(1)).empty());
     EXPECT_TRUE(skin::pixelsInPlace({}).empty());
-}
-
-// The program's own sets give their pages back as the check reads them: the parts it is told
-// of follow each other with no gap from the first byte to the last, so no page stays behind.
-TEST(PixelsInPlace, ItsCheckHandsOnEveryByteItHasRead) {
-    const std::vector<std::uint8_t> large = storedInPlace({}, 300, 200);
-    std::vector<skin::Bytes> parts;
-    const skin::PixelsInPlace in =
-        skin::pixelsInPlace(large, [&](skin::Bytes part) { parts.push_back(part); });
-    ASSERT_FALSE(in.empty());
-    ASSERT_GT(parts.size(), 1u) << "a large set is read part by part";
-    EXPECT_EQ(parts.front().data(), in.bytes.data());
-    EXPECT_EQ(parts.back().data() + parts.back().size(), in.bytes.data() + in.bytes.size());
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        EXPECT_LE(parts[i].data(), parts[i - 1].data() + parts[i - 1].size()) << "part " << i;
-    // A pixel not opaque at the very end still refuses the whole set.
-    EXPECT_TRUE(skin::pixelsInPlace(storedInPlace([](auto& f) { f.back() = 0; }, 300, 200),
-                                    [](skin::Bytes) {})
-                    .empty());
 }
 
 // A host that draws in place gets the stored set itself for a picture at the set's scale; with

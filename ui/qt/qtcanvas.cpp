@@ -168,7 +168,7 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
 // window never holds its largest pictures whole beside the screen's own copy of them; a repaint
 // reads the few pages it needs from the file cache again.
 void QtCanvas::drawInPlace(const DeviceArt& art) {
-    constexpr int kBandBytes = 128 * 1024;
+    constexpr int kBandBytes = 512 * 1024;
     const int width = art.device.width;
     const int height = art.device.height;
     const auto stride = static_cast<std::size_t>(width) * 4;

@@ -36,6 +36,10 @@ struct DeviceArt {
     // With inPlace and the key colour left out: the parts of `device` that are drawn, the
     // pixels of the key colour lying outside them all.
     std::vector<Rect> shown;
+    // With inPlace: whether a host has drawn it once and given its pages back. Only once: a
+    // window that repaints whole at every tick of a game would read them from the file again
+    // each time, so from then on they stay.
+    mutable bool pagesGivenBack = false;
     Method method = Method::stored;
     int sourceScale = 1;  // the set it was made from
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -164,9 +166,9 @@ void QtCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOut
 }
 
 // Art in place is the program's stored pixels themselves, all opaque: a plain copy, made a band
-// of rows at a time. Each band's pages go back to the program's file once it is drawn, so the
-// window never holds its largest pictures whole beside the screen's own copy of them; a repaint
-// reads the few pages it needs from the file cache again.
+// of rows at a time. At its first drawing each band drawn whole gives its pages back to the
+// program's file, so the window does not hold its largest pictures whole beside the screen's own
+// copy of them until something repaints them.
 void QtCanvas::drawInPlace(const DeviceArt& art) {
     constexpr int kBandBytes = 512 * 1024;
     const int width = art.device.width;
@@ -174,28 +176,48 @@ void QtCanvas::drawInPlace(const DeviceArt& art) {
     const auto stride = static_cast<std::size_t>(width) * 4;
     const QImage image(art.inPlace.data(), width, height, static_cast<qsizetype>(stride),
                        QImage::Format_RGB32);
+    const QPoint at(art.device.left, art.device.top);
+    const bool giveBack = !art.pagesGivenBack;
+    art.pagesGivenBack = true;
+    // What this paint covers, in device pixels (the painter speaks them here): the widget's
+    // region to repaint, within the canvas's own clip.
+    QRegion painted;
+    if (giveBack) {
+        painted =
+            painter_.paintEngine() != nullptr ? painter_.paintEngine()->systemClip() : QRegion();
+        if (painted.isEmpty()) {
+            painted = QRegion(at.x(), at.y(), width, height);
+        }
+        if (painter_.hasClipping()) {
+            painted &= painter_.clipRegion();
+        }
+    }
     const int bandRows = std::max(1, kBandBytes / (width * 4));
-    int letGoFrom = 0;
+    int letGoFrom = -1;  // the first row of the run of bands drawn whole so far
     for (int top = 0; top < height; top += bandRows) {
         const QRect band(0, top, width, std::min(bandRows, height - top));
         const auto draw = [&](const QRect& inArt) {
             const QRect part = inArt.intersected(band);
             if (!part.isEmpty()) {
-                painter_.drawImage(part.topLeft() + QPoint(art.device.left, art.device.top), image,
-                                   part);
+                painter_.drawImage(part.topLeft() + at, image, part);
             }
         };
         if (art.shown.empty()) {
             draw(band);
         }
         for (const Rect& shown : art.shown) {
-            draw(QRect(shown.left - art.device.left, shown.top - art.device.top, shown.width,
-                       shown.height));
+            draw(QRect(shown.left - at.x(), shown.top - at.y(), shown.width, shown.height));
         }
-        // From the band before: a page that straddles two bands goes once both are drawn.
+        if (!giveBack || !(QRegion(band.translated(at)) - painted).isEmpty()) {
+            letGoFrom = -1;
+            continue;
+        }
+        // From the band before, when it was whole too: a page that straddles two bands goes
+        // once both are drawn.
+        const int from = letGoFrom >= 0 ? letGoFrom : top;
         const std::size_t end = static_cast<std::size_t>(band.bottom() + 1) * stride;
-        const std::size_t from = static_cast<std::size_t>(letGoFrom) * stride;
-        skin::letGoOfStoredBytes(art.inPlace.subspan(from, end - from));
+        const std::size_t first = static_cast<std::size_t>(from) * stride;
+        skin::letGoOfStoredBytes(art.inPlace.subspan(first, end - first));
         letGoFrom = top;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "text_win32.h"
@@ -55,6 +56,31 @@ std::uint32_t GdiCanvas::pixel(int x, int y) const {
            0xFFFFFF;
 }
 
+// Art in place is the program's stored pixels themselves, opaque and in the back buffer's own
+// byte order: its shown parts (all of it, where no key colour is left out) copied row by row.
+void GdiCanvas::drawInPlace(const DeviceArt& art) {
+    const auto copy = [&](const Rect& part) {
+        const Rect area = part.intersected(art.device).intersected(clip_);
+        const auto bytes = static_cast<std::size_t>(area.width) * 4;
+        for (int y = area.top; y < area.bottom(); ++y) {
+            const std::size_t from = (static_cast<std::size_t>(y - art.device.top) *
+                                          static_cast<std::size_t>(art.device.width) +
+                                      static_cast<std::size_t>(area.left - art.device.left)) *
+                                     4;
+            std::memcpy(bits_ +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width) +
+                            area.left,
+                        art.inPlace.data() + from, bytes);
+        }
+    };
+    if (art.shown.empty()) {
+        copy(art.device);
+    }
+    for (const Rect& part : art.shown) {
+        copy(part);
+    }
+}
+
 void GdiCanvas::setClip(const Rect& clip) {
     clip_ = (scale_ == 1.0 ? clip : toDevice(clip, scale_))
                 .intersected({0, 0, size_.width, size_.height});
@@ -71,6 +97,10 @@ void GdiCanvas::drawPicture(Point at, const skin::Picture& picture, bool leaveOu
             return;
         }
         GdiFlush();
+        if (!art.inPlace.empty()) {
+            drawInPlace(art);
+            return;
+        }
         for (int y = area.top; y < area.bottom(); ++y) {
             std::uint32_t* row =
                 bits_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width);

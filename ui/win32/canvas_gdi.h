@@ -39,6 +39,8 @@ class GdiCanvas final : public Canvas {
     void drawText(Point at, std::string_view text, const FontSpec& font, Colour colour) override;
 
   private:
+    void drawInPlace(const DeviceArt& art);
+
     FontSet& fonts_;
     Size size_;
     double scale_;

@@ -217,6 +217,8 @@ Win32Window::~Win32Window() {
 
 void Win32Window::useSkin(const skin::Skin& skin) {
     art_ = SkinArt(skin);
+    // GdiCanvas copies the stored sets from where they lie: no decoded copy of them is kept.
+    art_.drawStoredSetsInPlace();
     art_.setScale(scale_);
     if (hwnd_ != nullptr) {
         InvalidateRect(hwnd_, nullptr, FALSE);

@@ -21,6 +21,7 @@
 #   desk_wait_exit PID MS   until a process this script started ends, at most MS; its exit
 #                           code in EXIT_CODE ("running" when it did not end)
 #   desk_bound_ms FILE NAME a bound of the program's own (a "NAME{N}" or "NAME = N" line)
+#   desk_stretch_limit_ms   how long to wait for the pause after Start (the longest stretch and half)
 #   desk_answer_ms NAME     a player's bound NAME (player/bounds.h) and one tick of the window's
 #                           timer: how long a click may wait for the window while a player hangs
 #   desk_window PID [MS] [WHAT]  WIN: the visible window titled Seatrush, within MS (30 s);
@@ -156,6 +157,15 @@ desk_bound_ms() {
   n=$(grep -oE "\\b$2 *(\\{|= *)[0-9']+" "$DESK_SOURCE/$1" | head -n1 | grep -oE "[0-9']+$" | tr -d "'")
   [ -n "$n" ] || fail "no bound $2 in $1"
   echo "$n"
+}
+
+# desk_stretch_limit_ms: half as long again as the longest stretch of music the program draws
+# (in its own ticks): the pause is due by then even when a loaded machine delays the ticks.
+desk_stretch_limit_ms() {
+  local longest tick
+  longest=$(desk_bound_ms game/settings.h musicLongest) && tick=$(desk_bound_ms ui/timer.h interval_) ||
+    exit 1
+  echo $((longest * tick * 3 / 2))
 }
 
 desk_answer_ms() {

@@ -185,12 +185,14 @@ say "link: the shell opened $URL"
 
 # --- the pause and its countdown, the resume -------------------------------------------------
 countdown_before "$SHOTS/music.png"
-wait_count 3 $((25000 - ($(now_ms) - start_at))) || fail "no pause within 25 s of Start: $(ids)"
+limit=$(desk_stretch_limit_ms)
+wait_count 3 $((limit - ($(now_ms) - start_at))) || fail "no pause within $limit ms of Start: $(ids)"
 [ "$(ids)" = "40047 40045 40046" ] || fail "the pause: $(ids)"
 pause_ms=$(at_ms 3)
 stretch=$((pause_ms - play_ms))
-# The first tick comes up to a second after Start: 10 to 24 ticks give 9 to 24 s.
-((stretch >= 9000 && stretch <= 24500)) || fail "the pause came $stretch ms after the play"
+# The first tick comes up to a second after Start: 10 to 24 ticks give 9 to 24 s, later only
+# where a loaded machine delays the ticks (the draw's exact range is the controller's tests').
+((stretch >= 9000 && stretch <= limit)) || fail "the pause came $stretch ms after the play"
 say "pause after $stretch ms of music"
 # The countdown: a digit a tick after the pause, another one a tick later.
 countdown

@@ -57,7 +57,8 @@ state=$(xprop -id "$WIN" _NET_WM_STATE 2>/dev/null || true)
 say "F11: the window covers the screen ($state)"
 
 # --- the pause, then the digit --------------------------------------------------------------
-wait_count 3 $((25000 - ($(now_ms) - start_at))) || fail "no pause within 25 s: $(ids)"
+limit=$(desk_stretch_limit_ms)
+wait_count 3 $((limit - ($(now_ms) - start_at))) || fail "no pause within $limit ms: $(ids)"
 [ "$(ids)" = "40047 40045 40046" ] || fail "the pause: $(ids)"
 got=
 for _ in $(seq 40); do

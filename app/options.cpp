@@ -1,24 +1,10 @@
 #include "options.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace seatrush {
 
 namespace {
-
-// A whole number written with digits alone, within the range; none otherwise.
-std::optional<int> number(std::string_view text, SettingRange range) {
-    int value = 0;
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
-        return std::nullopt;
-    }
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value < range.least || value > range.most) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::string rangeText(SettingRange r) {
     return std::to_string(r.least) + " to " + std::to_string(r.most);
@@ -113,25 +99,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, ToolkitOptions 
             value.clear();
         }
         if (name == "--music") {
-            const std::size_t dash = value.find('-');
-            const std::optional<int> least =
-                dash == value.npos ? std::nullopt : number(value.substr(0, dash), kMusicShortest);
-            const std::optional<int> most =
-                !least ? std::nullopt : number(value.substr(dash + 1), {*least, kMusicLongestMost});
-            if (!most) {
+            const auto range = musicRange(value);
+            if (!range) {
                 return fail("--music " + quoted(value) + ": " + kMusicRule);
             }
-            o.settings.musicShortest = *least;
-            o.settings.musicLongest = *most;
+            o.settings.musicShortest = range->first;
+            o.settings.musicLongest = range->second;
         } else if (name == "--countdown") {
-            const std::optional<int> n = number(value, kCountdownFrom);
+            const std::optional<int> n = settingNumber(value, kCountdownFrom);
             if (!n) {
                 return fail("--countdown " + quoted(value) + ": a whole number from " +
                             rangeText(kCountdownFrom));
             }
             o.settings.countdownFrom = *n;
         } else if (name == "--delay") {
-            const std::optional<int> n = number(value, kFirstMusicDelay);
+            const std::optional<int> n = settingNumber(value, kFirstMusicDelay);
             if (!n) {
                 return fail("--delay " + quoted(value) + ": whole seconds from " +
                             rangeText(kFirstMusicDelay));

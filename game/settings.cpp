@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace seatrush {
 
@@ -15,6 +16,32 @@ int clampTo(int value, SettingRange range) {
 }
 
 }  // namespace
+
+std::optional<int> settingNumber(std::string_view text, SettingRange range) {
+    int value = 0;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+        return std::nullopt;
+    }
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!within(value, range)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::pair<int, int>> musicRange(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    if (dash == text.npos) {
+        return std::nullopt;
+    }
+    const std::optional<int> least = settingNumber(text.substr(0, dash), kMusicShortest);
+    const std::optional<int> most =
+        least ? settingNumber(text.substr(dash + 1), {*least, kMusicLongestMost}) : std::nullopt;
+    if (!most) {
+        return std::nullopt;
+    }
+    return std::pair{*least, *most};
+}
 
 bool valid(const GameSettings& s) {
     return within(s.musicShortest, kMusicShortest) &&

@@ -4,7 +4,10 @@
 // task is shown at each stop. Plain values; the defaults are the game as it always was. They
 // last until the program ends and are never stored.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace seatrush {
 
@@ -33,6 +36,13 @@ struct GameSettings {
     // How many lengths a stretch may take.
     [[nodiscard]] int stretchChoices() const { return musicLongest - musicShortest + 1; }
 };
+
+// A whole number written with digits alone, within the range; none otherwise.
+std::optional<int> settingNumber(std::string_view text, SettingRange range);
+
+// "MIN-MAX" of the music, in whole seconds: MIN within kMusicShortest, MAX from MIN to
+// kMusicLongestMost; none otherwise.
+std::optional<std::pair<int, int>> musicRange(std::string_view text);
 
 // Whether every value lies in its range.
 bool valid(const GameSettings& settings);

@@ -110,8 +110,10 @@ Decision decide(const Request& r, std::string_view advertised,
     }
 
     if (post && r.path.starts_with("/api/")) {
-        const std::optional<Command> command = commandNamed(std::string_view(r.path).substr(5));
-        if (!command) {
+        const std::string_view name = std::string_view(r.path).substr(5);
+        const std::optional<Command> command = commandNamed(name);
+        const bool settings = name == "settings";
+        if (!command && !settings) {
             return {404, Route::refused, {}, {}};
         }
         if (const std::optional<int> status = bodyStatus(r.contentLength)) {
@@ -125,7 +127,8 @@ Decision decide(const Request& r, std::string_view advertised,
         if (!session) {
             return {401, Route::refused, {}, {}};
         }
-        return {200, Route::command, command, {}};
+        return settings ? Decision{200, Route::settings, {}, {}}
+                        : Decision{200, Route::command, command, {}};
     }
     return {404, Route::refused, {}, {}};
 }

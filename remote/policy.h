@@ -3,7 +3,8 @@
 // that every rule can be checked without a socket. The server only acts on the decision.
 //
 // - Host must be exactly the advertised address (a rebound DNS name carries another): else 421.
-// - GET changes nothing; commands are POSTs that carry the same Origin (or none) and the
+// - GET changes nothing; commands and the settings are POSTs that carry the same Origin (or none)
+// and the
 //   X-Seatrush header, which no cross-site form can send and no cross-site fetch can without a
 //   preflight the server never answers: else 403.
 // - Everything but the pairing link needs a session cookie: else 401.
@@ -32,7 +33,7 @@ struct Request {
     std::optional<std::string> contentLength;
 };
 
-enum class Route { pair, page, events, state, command, refused };
+enum class Route { pair, page, events, state, command, settings, refused };
 
 struct Decision {
     int status = 404;

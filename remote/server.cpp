@@ -132,12 +132,15 @@ struct Server::Impl {
     std::string advertised;
     std::atomic<int> streams{0};
 
-    void handle(const httplib::Request& req, httplib::Response& res);
+    // false for a request the policy lets through to a route that needs its body read.
+    bool handle(const httplib::Request& req, httplib::Response& res);
+    void changeSettings(const httplib::Request& req, httplib::Response& res);
+    void answerWithStateAfter(std::uint64_t seen, httplib::Response& res);
     void stream(httplib::Response& res);
     std::unique_ptr<RouteServer> configured();
 };
 
-void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+bool Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
     const Decision d = decide(policyRequest(req), advertised,
                               [this](std::string_view s) { return pairing.knows(s); });
     res.status = d.status;
@@ -147,11 +150,11 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
         } else {
             res.set_content("Not paired\n", "text/plain");
         }
-        return;
+        return true;
     }
     if (d.status != 200) {
         res.set_content(reasonText(d.status), "text/plain");
-        return;
+        return true;
     }
     switch (d.route) {
         case Route::pair: {
@@ -159,7 +162,7 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
             if (session.empty()) {
                 res.status = 403;
                 res.set_content(kScanAgain, "text/html; charset=utf-8");
-                return;
+                return true;
             }
             res.status = 303;
             // The code leaves the address bar, and with it the history.
@@ -167,33 +170,54 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res) {
             res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session +
                                              "; HttpOnly; SameSite=Strict; Path=/");
             inbox.paired();
-            return;
+            return true;
         }
         case Route::page: {
             const auto page = seatrush_remote_page();
             res.set_content(reinterpret_cast<const char*>(page.data()), page.size(),
                             "text/html; charset=utf-8");
-            return;
+            return true;
         }
         case Route::state:
             res.set_content(toJson(hub.current()), "application/json");
-            return;
+            return true;
         case Route::events:
             stream(res);
-            return;
+            return true;
         case Route::command: {
             const std::uint64_t seen = hub.current().version;
             inbox.command(*d.command);
-            Snapshot after;
-            hub.waitNewer(seen, StateHub::Clock::now() + limits.commandWait, after);
-            res.set_content(toJson(after), "application/json");
-            return;
+            answerWithStateAfter(seen, res);
+            return true;
         }
+        case Route::settings:
+            return false;  // its body is read first, then changeSettings answers
         case Route::refused:
             break;
     }
     res.status = 404;
     res.set_content(reasonText(404), "text/plain");
+    return true;
+}
+
+void Server::Impl::changeSettings(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<SettingsChange> change = settingsChangeFrom(req.body);
+    if (!change) {
+        res.status = 400;
+        res.set_content(settingsRule(), "text/plain");
+        return;
+    }
+    const std::uint64_t seen = hub.current().version;
+    inbox.settings(*change);
+    answerWithStateAfter(seen, res);
+}
+
+// The state once the window has handled what it was handed (its next publication), or as it
+// stands when that takes too long.
+void Server::Impl::answerWithStateAfter(std::uint64_t seen, httplib::Response& res) {
+    Snapshot after;
+    hub.waitNewer(seen, StateHub::Clock::now() + limits.commandWait, after);
+    res.set_content(toJson(after), "application/json");
 }
 
 void Server::Impl::stream(httplib::Response& res) {
@@ -278,8 +302,12 @@ std::unique_ptr<RouteServer> Server::Impl::configured() {
     http->set_socket_options(
         [](socket_t s) { setListeningOptions(static_cast<std::uintptr_t>(s)); });
     http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        handle(req, res);
-        return httplib::Server::HandlerResponse::Handled;
+        return handle(req, res) ? httplib::Server::HandlerResponse::Handled
+                                : httplib::Server::HandlerResponse::Unhandled;
+    });
+    // Reached only through the policy above, which answers every other request itself.
+    http->Post("/api/settings", [this](const httplib::Request& req, httplib::Response& res) {
+        changeSettings(req, res);
     });
     return http;
 }

@@ -11,6 +11,7 @@
 
 #include "command.h"
 #include "pairing.h"
+#include "settings_change.h"
 #include "state_hub.h"
 
 namespace seatrush::remote {
@@ -21,6 +22,8 @@ class Inbox {
   public:
     virtual ~Inbox() = default;
     virtual void command(Command command) = 0;
+    // The host's settings as a phone changed them, each value already within its range.
+    virtual void settings(const SettingsChange& change) = 0;
     // A phone has just paired.
     virtual void paired() = 0;
 };

@@ -31,11 +31,14 @@ std::string toJson(const Snapshot& s) {
             phase = "waiting";
             break;
     }
-    std::string out = "{\"version\":" + std::to_string(s.version) + ",\"phase\":\"" + phase +
-                      "\",\"held\":" + (s.held ? "true" : "false") +
-                      ",\"digit\":" + std::to_string(s.digit) +
-                      ",\"wait\":" + std::to_string(s.wait) +
-                      ",\"phones\":" + std::to_string(s.phones) + ",\"can\":[";
+    std::string out =
+        "{\"version\":" + std::to_string(s.version) + ",\"phase\":\"" + phase +
+        "\",\"held\":" + (s.held ? "true" : "false") + ",\"digit\":" + std::to_string(s.digit) +
+        ",\"wait\":" + std::to_string(s.wait) + ",\"phones\":" + std::to_string(s.phones) +
+        ",\"settings\":{\"music\":[" + std::to_string(s.settings.musicShortest) + "," +
+        std::to_string(s.settings.musicLongest) +
+        "],\"countdown\":" + std::to_string(s.settings.countdownFrom) +
+        ",\"delay\":" + std::to_string(s.settings.firstMusicDelay) + "},\"can\":[";
     bool first = true;
     for (Command c : commandsThatApply(s)) {
         if (!first) {

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "controller.h"
+#include "settings.h"
 
 namespace seatrush::remote {
 
@@ -20,11 +21,14 @@ struct Snapshot {
     int phones = 0;
     // Counts the window's publications; set by the hub.
     std::uint64_t version = 0;
+    // The host's settings; a phone shows and changes the music's range, the countdown and the
+    // first music's delay.
+    GameSettings settings;
 
     // The same state, whatever the version.
     [[nodiscard]] bool sameState(const Snapshot& other) const {
         return phase == other.phase && held == other.held && digit == other.digit &&
-               wait == other.wait && phones == other.phones;
+               wait == other.wait && phones == other.phones && settings == other.settings;
     }
 };
 
@@ -33,7 +37,7 @@ struct Snapshot {
 std::vector<Command> commandsThatApply(const Snapshot& snapshot);
 
 // {"version":N,"phase":"idle|playing|paused|waiting","held":B,"digit":N,"wait":N,"phones":N,
-//  "can":["start",...]}
+//  "settings":{"music":[MIN,MAX],"countdown":N,"delay":S},"can":["start",...]}
 std::string toJson(const Snapshot& snapshot);
 
 }  // namespace seatrush::remote

@@ -220,6 +220,7 @@ void TForm1::applySettings(const GameSettings& settings) {
         clearTask();
     }
     host().invalidate(roomView_ ? clientRect() : kSettingsNote);
+    publishState();  // the phones show the settings too
 }
 
 void TForm1::useTasks(std::vector<std::string> tasks, bool own) {
@@ -294,8 +295,8 @@ void TForm1::controlwinamp(std::string_view word) {
 
 void TForm1::attachRemote(RemoteHost& remoteHost, RemoteLink::AddressSource address, int port) {
     link_ = std::make_unique<RemoteLink>(
-        remoteHost, host(), [this](remote::Command c) { remoteCommand(c); }, std::move(address),
-        port);
+        remoteHost, host(), [this](remote::Command c) { remoteCommand(c); },
+        [this](const remote::SettingsChange& c) { remoteSettings(c); }, std::move(address), port);
     publishState();
 }
 
@@ -332,6 +333,15 @@ void TForm1::remoteCommand(remote::Command command) {
     publishState();
 }
 
+// As the menu's: from the next stretch or pause, the one under way left as it is.
+void TForm1::remoteSettings(const remote::SettingsChange& change) {
+    if (closing()) {
+        return;
+    }
+    guarded([&] { applySettings(remote::changed(game_.settings(), change)); });
+    publishState();
+}
+
 void TForm1::publishState() {
     if (!link_) {
         return;
@@ -341,6 +351,7 @@ void TForm1::publishState() {
     s.held = game_.held();
     s.digit = ss->Visible() ? std::atoi(ss->Caption().c_str()) : 0;
     s.wait = s.phase == Phase::waiting ? waitLeft_ : 0;
+    s.settings = game_.settings();
     link_->publish(s);
 }
 

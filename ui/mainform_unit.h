@@ -108,6 +108,7 @@ class TForm1 final : public TForm {
 
     // A phone's command, on the window's thread: what the key of that name does.
     void remoteCommand(remote::Command command);
+    void remoteSettings(const remote::SettingsChange& change);
     // What the room view shows now.
     [[nodiscard]] RoomState roomState() const;
     void menuChosen(const MenuItem& item);

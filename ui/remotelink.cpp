@@ -48,11 +48,12 @@ std::optional<std::uint32_t> RemoteLink::lanAddress() {
     return remote::chooseAddress(remote::systemInterfaces());
 }
 
-RemoteLink::RemoteLink(RemoteHost& host, WindowHost& window, Apply apply, AddressSource address,
-                       int port)
+RemoteLink::RemoteLink(RemoteHost& host, WindowHost& window, Apply apply,
+                       ApplySettings applySettings, AddressSource address, int port)
     : host_(host),
       window_(window),
       apply_(std::move(apply)),
+      applySettings_(std::move(applySettings)),
       address_(std::move(address)),
       port_(port),
       server_(hub_, pairing_, *this) {}
@@ -179,6 +180,14 @@ void RemoteLink::command(remote::Command c) {
     host_.post([this, c, alive = std::weak_ptr<int>(alive_)] {
         if (alive.lock() && server_.running()) {
             apply_(c);
+        }
+    });
+}
+
+void RemoteLink::settings(const remote::SettingsChange& change) {
+    host_.post([this, change, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.lock() && server_.running()) {
+            applySettings_(change);
         }
     });
 }

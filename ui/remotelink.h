@@ -34,11 +34,12 @@ inline constexpr int kNoteFirstMs = 1500;
 class RemoteLink final : private remote::Inbox {
   public:
     using Apply = std::function<void(remote::Command)>;
+    using ApplySettings = std::function<void(const remote::SettingsChange&)>;
     // The address to listen on and advertise (host order); none without a network.
     using AddressSource = std::function<std::optional<std::uint32_t>()>;
     static std::optional<std::uint32_t> lanAddress();
 
-    RemoteLink(RemoteHost& host, WindowHost& window, Apply apply,
+    RemoteLink(RemoteHost& host, WindowHost& window, Apply apply, ApplySettings applySettings,
                AddressSource address = lanAddress, int port = remote::kDefaultPort);
     ~RemoteLink() override;
     RemoteLink(const RemoteLink&) = delete;
@@ -73,6 +74,7 @@ class RemoteLink final : private remote::Inbox {
     };
 
     void command(remote::Command command) override;
+    void settings(const remote::SettingsChange& change) override;
     void paired() override;
     void listen();
     void showPanel();
@@ -81,6 +83,7 @@ class RemoteLink final : private remote::Inbox {
     RemoteHost& host_;
     WindowHost& window_;
     Apply apply_;
+    ApplySettings applySettings_;
     AddressSource address_;
     int port_;
     remote::StateHub hub_;

@@ -28,6 +28,10 @@ class Window final : public Inbox {
                                             : state_.phase;
         hub_.publish(state_);
     }
+    void settings(const SettingsChange& change) override {
+        state_.settings = changed(state_.settings, change);
+        hub_.publish(state_);
+    }
     void paired() override {}
 
   private:

@@ -1,5 +1,6 @@
 // The remote's pure parts: who gets in (the request policy, cookies, pairing), what the phone
-// reads (the snapshot's JSON), where it is sent (the address choice), and the QR code.
+// reads (the snapshot's JSON) and may change (the settings' body), where it is sent (the address
+// choice), and the QR code.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "pairing.h"
 #include "policy.h"
 #include "qr.h"
+#include "settings_change.h"
 #include "snapshot.h"
 
 namespace seatrush::remote {
@@ -62,6 +64,19 @@ TEST(RequestPolicy, Table) {
         {"stop", command("stop"), 200, Route::command},
         {"command without Origin (same-origin fetches may leave it out)",
          with(command("stop"), [](Request& r) { r.origins.clear(); }), 200, Route::command},
+        {"settings", command("settings"), 200, Route::settings},
+        {"settings without the custom header",
+         with(command("settings"), [](Request& r) { r.commandHeader = false; }), 403,
+         Route::refused},
+        {"settings without cookie",
+         with(command("settings"), [](Request& r) { r.cookies.clear(); }), 401, Route::refused},
+        {"settings from another site",
+         with(command("settings"), [](Request& r) { r.origins = {"http://evil.example"}; }), 403,
+         Route::refused},
+        {"settings over the body limit",
+         with(command("settings"), [](Request& r) { r.contentLength = "1025"; }), 413,
+         Route::refused},
+        {"GET on the settings", base("GET", "/api/settings"), 404, Route::refused},
         // Host: exact, once.
         {"no Host", with(base("GET", "/"), [](Request& r) { r.hosts.clear(); }), 421,
          Route::refused},
@@ -288,22 +303,84 @@ TEST(Snapshot, Json) {
         Snapshot s;
         const char* json;
     } cases[] = {
-        {{Phase::idle, false, 0, 0, 0, 1},
-         R"({"version":1,"phase":"idle","held":false,"digit":0,"wait":0,"phones":0,"can":["start"]})"},
-        {{Phase::playing, false, 0, 0, 2, 7},
-         R"({"version":7,"phase":"playing","held":false,"digit":0,"wait":0,"phones":2,"can":["stop"]})"},
-        {{Phase::paused, false, 9, 0, 1, 8},
-         R"({"version":8,"phase":"paused","held":false,"digit":9,"wait":0,"phones":1,"can":["stop","hold"]})"},
-        {{Phase::paused, true, 4, 0, 1, 9},
-         R"({"version":9,"phase":"paused","held":true,"digit":4,"wait":0,"phones":1,"can":["stop","go"]})"},
-        {{Phase::waiting, false, 0, 12, 1, 3},
-         R"({"version":3,"phase":"waiting","held":false,"digit":0,"wait":12,"phones":1,"can":["stop"]})"},
-        {{static_cast<Phase>(7), false, 0, 0, 0, 0},
-         R"({"version":0,"phase":"unknown","held":false,"digit":0,"wait":0,"phones":0,"can":[]})"},
+        {{Phase::idle, false, 0, 0, 0, 1, {}},
+         R"({"version":1,"phase":"idle","held":false,"digit":0,"wait":0,"phones":0,"settings":{"music":[10,24],"countdown":9,"delay":0},"can":["start"]})"},
+        {{Phase::playing, false, 0, 0, 2, 7, {}},
+         R"({"version":7,"phase":"playing","held":false,"digit":0,"wait":0,"phones":2,"settings":{"music":[10,24],"countdown":9,"delay":0},"can":["stop"]})"},
+        {{Phase::paused, false, 9, 0, 1, 8, {}},
+         R"({"version":8,"phase":"paused","held":false,"digit":9,"wait":0,"phones":1,"settings":{"music":[10,24],"countdown":9,"delay":0},"can":["stop","hold"]})"},
+        {{Phase::paused, true, 4, 0, 1, 9, {}},
+         R"({"version":9,"phase":"paused","held":true,"digit":4,"wait":0,"phones":1,"settings":{"music":[10,24],"countdown":9,"delay":0},"can":["stop","go"]})"},
+        {{Phase::waiting, false, 0, 12, 1, 3, {}},
+         R"({"version":3,"phase":"waiting","held":false,"digit":0,"wait":12,"phones":1,"settings":{"music":[10,24],"countdown":9,"delay":0},"can":["stop"]})"},
+        {{Phase::idle, false, 0, 0, 1, 4, {3, 300, 30, 120, true, true}},
+         R"({"version":4,"phase":"idle","held":false,"digit":0,"wait":0,"phones":1,"settings":{"music":[3,300],"countdown":30,"delay":120},"can":["start"]})"},
+        {{static_cast<Phase>(7), false, 0, 0, 0, 0, {}},
+         R"({"version":0,"phase":"unknown","held":false,"digit":0,"wait":0,"phones":0,"settings":{"music":[10,24],"countdown":9,"delay":0},"can":[]})"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toJson(c.s), c.json);
     }
+}
+
+TEST(SettingsChange, Bodies) {
+    using Music = std::pair<int, int>;
+    const struct {
+        const char* body;
+        std::optional<SettingsChange> change;
+    } cases[] = {
+        {"music=3-5&countdown=4&delay=6", SettingsChange{Music{3, 5}, 4, 6}},
+        {"delay=0&music=120-300", SettingsChange{Music{120, 300}, {}, 0}},
+        {"countdown=30", SettingsChange{{}, 30, {}}},
+        {"music=7-7", SettingsChange{Music{7, 7}, {}, {}}},
+        // Each value within the range the menu and the command line allow.
+        {"music=2-5", {}},
+        {"music=121-200", {}},
+        {"music=10-301", {}},
+        {"music=9-8", {}},
+        {"music=10", {}},
+        {"music=-5", {}},
+        {"music=10-24-30", {}},
+        {"countdown=2", {}},
+        {"countdown=31", {}},
+        {"delay=121", {}},
+        {"delay=-1", {}},
+        {"delay=+5", {}},
+        {"delay= 5", {}},
+        {"delay=5.0", {}},
+        {"delay=99999999999999999999", {}},
+        {"countdown=", {}},
+        // The form itself.
+        {"", {}},
+        {"&", {}},
+        {"countdown=4&", {}},
+        {"&countdown=4", {}},
+        {"countdown=4&&delay=1", {}},
+        {"countdown", {}},
+        {"countdown=4&countdown=5", {}},
+        {"Countdown=4", {}},
+        {"tasks=1", {}},
+        {"countdown=4&volume=11", {}},
+        {"countdown=4%00", {}},
+        {"music=3%2D5", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settingsChangeFrom(c.body), c.change) << c.body;
+    }
+    // What the change leaves out stays; what it names replaces.
+    GameSettings before;
+    before.musicShortest = 20;
+    before.musicLongest = 40;
+    before.firstMusicDelay = 9;
+    before.tasks = true;
+    GameSettings after = before;
+    after.countdownFrom = 4;
+    EXPECT_EQ(changed(before, SettingsChange{{}, 4, {}}), after);
+    after.musicShortest = 3;
+    after.musicLongest = 5;
+    after.firstMusicDelay = 0;
+    EXPECT_EQ(changed(before, SettingsChange{Music{3, 5}, 4, 0}), after);
+    EXPECT_NE(settingsRule().find("countdown=3 to 30"), std::string::npos) << settingsRule();
 }
 
 TEST(Address, Choice) {

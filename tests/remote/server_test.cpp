@@ -50,6 +50,12 @@ class Window final : public Inbox {
         }
         hub_.publish(state_);
     }
+    void settings(const SettingsChange& change) override {
+        std::lock_guard lock(mutex_);
+        changes_.push_back(change);
+        state_.settings = changed(state_.settings, change);
+        hub_.publish(state_);
+    }
     void paired() override { ++pairings; }
 
     // A tick that pauses the music.
@@ -63,6 +69,10 @@ class Window final : public Inbox {
         std::lock_guard lock(mutex_);
         return commands_;
     }
+    std::vector<SettingsChange> changes() {
+        std::lock_guard lock(mutex_);
+        return changes_;
+    }
     std::atomic<int> pairings{0};
 
   private:
@@ -70,6 +80,7 @@ class Window final : public Inbox {
     std::mutex mutex_;
     Snapshot state_;
     std::vector<Command> commands_;
+    std::vector<SettingsChange> changes_;
 };
 
 // A port of this run's own, so that parallel runs do not meet.
@@ -306,6 +317,61 @@ TEST_F(ServerTest, HostileRequestsChangeNothing) {
     // Percent-encoding is decoded before the routes: an authorised command, as any other.
     EXPECT_EQ(roundTrip(port_, post("/api/%73tart")).status, 200);
     EXPECT_EQ(window_.commands(), std::vector<Command>{Command::start});
+}
+
+TEST_F(ServerTest, SettingsFromAPhone) {
+    const auto settingsPost = [&](const std::string& body, const std::string& extra = {}) {
+        return "POST /api/settings HTTP/1.1\r\nHost: " + host_ + "\r\nOrigin: http://" + host_ +
+               "\r\nX-Seatrush: 1\r\nCookie: seatrush=" + session_ + "\r\n" + extra +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    Connection stream(port_);
+    ASSERT_TRUE(stream.send(get("/api/events")));
+    ASSERT_NE(stream.readUntil("\"phase\":\"idle\"", 3s).find("idle"), std::string::npos);
+
+    // A body the rules refuse, or one no page sends: a defined status, and nothing changes.
+    const struct {
+        const char* what;
+        std::string request;
+        int status;
+    } refused[] = {
+        {"a countdown out of range", settingsPost("countdown=31"), 400},
+        {"the longest below the shortest", settingsPost("music=20-10"), 400},
+        {"a setting the phone cannot change", settingsPost("tasks=1"), 400},
+        {"no body", settingsPost(""), 400},
+        {"a body over the limit", settingsPost("delay=1&" + std::string(1100, 'x')), 413},
+        {"a chunked body over the limit",
+         "POST /api/settings HTTP/1.1\r\nHost: " + host_ + "\r\nOrigin: http://" + host_ +
+             "\r\nX-Seatrush: 1\r\nCookie: seatrush=" + session_ +
+             "\r\nTransfer-Encoding: chunked\r\n\r\n800\r\n" + std::string(2048, 'x') +
+             "\r\n0\r\n\r\n",
+         400},
+        {"no custom header",
+         "POST /api/settings HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: seatrush=" + session_ +
+             "\r\nContent-Length: 11\r\n\r\ncountdown=4",
+         403},
+        {"no session",
+         "POST /api/settings HTTP/1.1\r\nHost: " + host_ +
+             "\r\nX-Seatrush: 1\r\nContent-Length: 11\r\n\r\ncountdown=4",
+         401},
+    };
+    for (const auto& c : refused) {
+        const Answer a = roundTrip(port_, c.request);
+        EXPECT_EQ(a.status, c.status) << c.what << "\n" << a.text.substr(0, 200);
+        EXPECT_TRUE(window_.changes().empty()) << c.what;
+    }
+    EXPECT_NE(roundTrip(port_, settingsPost("countdown=31")).text.find("countdown=3 to 30"),
+              std::string::npos);
+
+    // A good one reaches the window; the answer and every phone's stream show the result.
+    const Answer a = roundTrip(port_, settingsPost("music=3-5&countdown=4"));
+    EXPECT_EQ(a.status, 200) << a.text;
+    EXPECT_NE(a.text.find(R"("settings":{"music":[3,5],"countdown":4,"delay":0})"),
+              std::string::npos)
+        << a.text;
+    EXPECT_EQ(window_.changes(), (std::vector<SettingsChange>{{std::pair{3, 5}, 4, std::nullopt}}));
+    EXPECT_NE(stream.readUntil("\"countdown\":4", 3s).find("\"music\":[3,5]"), std::string::npos);
+    EXPECT_TRUE(window_.commands().empty());
 }
 
 TEST_F(ServerTest, StreamStartsWithTheStateAndFollowsIt) {

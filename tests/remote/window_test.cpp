@@ -14,11 +14,13 @@
 #include "mainform_unit.h"
 #include "rawhttp.h"
 #include "recording.h"
+#include "seen.h"
 
 namespace seatrush::ui::test {
 namespace {
 
 using namespace std::chrono_literals;
+using remote::test::Answer;
 using remote::test::Connection;
 using remote::test::roundTrip;
 
@@ -125,18 +127,22 @@ struct Window {
         return cookie.substr(9, cookie.find(';') - 9);
     }
     // A phone's command, with the window's thread running meanwhile; the answer's text.
-    std::string command(const std::string& session, const std::string& name) {
+    std::string command(const std::string& session, const std::string& name,
+                        const std::string& body = {}) {
+        return post(session, name, body).text;
+    }
+    Answer post(const std::string& session, const std::string& name, const std::string& body) {
         auto answer = std::async(std::launch::async, [&] {
-            return roundTrip(port(),
-                             "POST /api/" + name + " HTTP/1.1\r\nHost: " + host_() +
-                                 "\r\nOrigin: http://" + host_() +
-                                 "\r\nX-Seatrush: 1\r\nContent-Length: 0\r\nCookie: seatrush=" +
-                                 session + "\r\n\r\n");
+            return roundTrip(
+                port(), "POST /api/" + name + " HTTP/1.1\r\nHost: " + host_() +
+                            "\r\nOrigin: http://" + host_() +
+                            "\r\nX-Seatrush: 1\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\nCookie: seatrush=" + session + "\r\n\r\n" + body);
         });
         while (answer.wait_for(1ms) != std::future_status::ready) {
             remoteHost.drain();
         }
-        return answer.get().text;
+        return answer.get();
     }
     std::string state(const std::string& session) {
         return roundTrip(port(), "GET /api/state HTTP/1.1\r\nHost: " + host_() +
@@ -300,6 +306,48 @@ TEST(RemoteWindow, PhoneRunsTheGameThroughTheKeysHandlers) {
     const auto stopped = w.player.commands.size();
     w.command(session, "stop");
     EXPECT_EQ(w.player.commands.size(), stopped);
+}
+
+// The phone's settings are the menu's: the same quiet note in the window, the same checked
+// items, and a change from the menu reaches the phone.
+TEST(RemoteWindow, PhoneChangesTheSettingsAsTheMenuDoes) {
+    Window w;
+    w.key(Key::r);
+    const std::string session = w.pair();
+    ASSERT_EQ(session.size(), 32u);
+    EXPECT_NE(w.state(session).find(R"("settings":{"music":[10,24],"countdown":9,"delay":0})"),
+              std::string::npos);
+
+    const Answer refused = w.post(session, "settings", "countdown=2");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_TRUE(menuChecks(*w.form, w.host, "From 9 (as usual)"));
+
+    const std::string s = w.command(session, "settings", "music=3-5&countdown=5&delay=6");
+    EXPECT_NE(s.find(R"("settings":{"music":[3,5],"countdown":5,"delay":6})"), std::string::npos)
+        << s;
+    EXPECT_TRUE(Window::wrote(w.painted(), "music 3-5 s, countdown from 5, first music after 6 s"));
+    EXPECT_TRUE(menuChecks(*w.form, w.host, "From 5"));
+    EXPECT_TRUE(menuChecks(*w.form, w.host, "After 6 s"));
+
+    w.host.onMenu = [](const std::vector<MenuItem>& menu) {
+        for (const MenuItem& item : menu) {
+            for (const MenuItem& step : item.items) {
+                if (step.text == "From 15") {
+                    return step.id;
+                }
+            }
+        }
+        return 0;
+    };
+    w.key(Key::menu);
+    EXPECT_NE(w.state(session).find(R"("countdown":15)"), std::string::npos);
+    // The phone's Start then plays the game with them: "stop" at once, and no music before the
+    // delay is over.
+    w.command(session, "start");
+    EXPECT_EQ(w.player.commands, (std::vector<Command>{Command::stop}));
+    EXPECT_NE(w.state(session).find(R"("phase":"waiting","held":false,"digit":0,"wait":6)"),
+              std::string::npos)
+        << w.state(session);
 }
 
 TEST(RemoteWindow, OffWithAPhoneStreamingIsBoundedAndForgetsIt) {

@@ -95,6 +95,20 @@ try:
     check(shown(phone) == ["start"], "only Start shows: %s" % shown(phone))
     check(not phone.execute_script("return window.isSecureContext"), "a phone's insecure context")
 
+    # The host's settings from the phone: shorter music, a shorter countdown.
+    check(text(phone, "summary") == "Settings: music 10-24 s, countdown from 9",
+          "the page shows the settings: " + text(phone, "summary"))
+    press(phone, "summary")
+    for field, value in (("least", 3), ("most", 5), ("countdown", 4)):
+        box = phone.find_element(By.ID, field)
+        box.clear()
+        box.send_keys(str(value))
+    shoot(phone, "settings")
+    press(phone, "set")
+    check(wait(lambda: text(phone, "summary") == "Settings: music 3-5 s, countdown from 4", 3),
+          "Set: the page shows the new settings: " + text(phone, "summary"))
+    press(phone, "summary")
+
     check(player() == "stopped", "the player is stopped before Start")
     press(phone, "start")
     check(wait(lambda: player() == "playing", 5), "Start: the player plays")
@@ -102,9 +116,10 @@ try:
     check(shown(phone) == ["stop"], "playing: only Stop shows")
     shoot(phone, "playing")
 
-    # The music plays 10 to 24 s, then the player is paused and the countdown runs.
+    # The music plays 3 to 5 s, then the player is paused and the countdown runs, from 4.
     check(wait(lambda: player() == "paused", 30), "the pause: the player is paused")
     check(wait(lambda: text(phone, "digit") != "", 2), "the countdown shows on the phone")
+    check(text(phone, "digit") == "4", "the countdown starts from the phone's 4: %s" % text(phone, "digit"))
     check(shown(phone) == ["hold", "stop"], "countdown: Hold and Stop show: %s" % shown(phone))
     press(phone, "hold")
     check(wait(lambda: text(phone, "state") == "On hold", 2), "Hold: the page shows On hold")

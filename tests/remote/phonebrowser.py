@@ -45,4 +45,5 @@ def text(d, element):
 
 
 def shown(d):
-    return [b.get_attribute("data-c") for b in d.find_elements(By.TAG_NAME, "button") if b.is_displayed()]
+    return [b.get_attribute("data-c") for b in d.find_elements(By.CSS_SELECTOR, "#buttons button")
+            if b.is_displayed()]

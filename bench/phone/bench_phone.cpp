@@ -8,8 +8,6 @@
 // the server listens on loopback.
 //   bench_phone [pairs] [cpu_seconds]     (defaults 200, 20)
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "mainform_unit.h"
+#include "process_figures.h"
 #include "rawhttp.h"
 
 namespace {
@@ -147,29 +146,6 @@ double percentile(std::vector<double> v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-// VmRSS in KiB and the thread count, from the process's status.
-std::pair<long, long> rssAndThreads() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long rss = 0;
-    long threads = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> rss;
-        } else if (key == "Threads:") {
-            status >> threads;
-        }
-    }
-    return {rss, threads};
-}
-
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) +
-           (static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,10 +169,10 @@ int main(int argc, char** argv) {
         form->keyDown(ui::Key::space, false);
         form->keyUp(ui::Key::space);
     });
-    const auto [rssOff, threadsOff] = rssAndThreads();
-    double c0 = cpuMs();
+    const auto [rssOff, threadsOff] = bench::processFigures();
+    double c0 = bench::processCpuMs();
     std::this_thread::sleep_for(std::chrono::seconds(cpuSeconds));
-    const double cpuOff = cpuMs() - c0;
+    const double cpuOff = bench::processCpuMs() - c0;
     window.run([&] {
         form->keyDown(ui::Key::space, false);
         form->keyUp(ui::Key::space);
@@ -227,7 +203,7 @@ int main(int argc, char** argv) {
         advertised = form->remoteLink()->advertised();
     });
     const int live = std::atoi(advertised.substr(advertised.find(':') + 1).c_str());
-    const auto [rssOn, threadsOn] = rssAndThreads();
+    const auto [rssOn, threadsOn] = bench::processFigures();
 
     // The page as a phone asks for it: the pairing link, the page, its stream's first state.
     const std::string host = "Host: " + advertised + "\r\n";
@@ -245,7 +221,7 @@ int main(int argc, char** argv) {
     const double firstState = ms(Clock::now() - t0);
     const double pairedToState = ms(Clock::now() - p0);
     const std::string length = page.header("Content-Length");
-    const auto [rssStream, threadsStream] = rssAndThreads();
+    const auto [rssStream, threadsStream] = bench::processFigures();
 
     // A phone's command, with the phone streaming.
     std::vector<double> phoneMs;
@@ -271,9 +247,9 @@ int main(int argc, char** argv) {
         form->keyDown(ui::Key::space, false);  // Start, as the phone's
         form->keyUp(ui::Key::space);
     });
-    c0 = cpuMs();
+    c0 = bench::processCpuMs();
     std::this_thread::sleep_for(std::chrono::seconds(cpuSeconds));
-    const double cpuOn = cpuMs() - c0;
+    const double cpuOn = bench::processCpuMs() - c0;
     const std::string streamed = stream.readUntil("never", 10ms);
     window.run([&] {
         form->keyDown(ui::Key::space, false);  // Stop
@@ -290,7 +266,7 @@ int main(int argc, char** argv) {
         form->keyUp(ui::Key::r);
     });  // off
     const double offMs = ms(Clock::now() - off0);
-    const auto [rssAfter, threadsAfter] = rssAndThreads();
+    const auto [rssAfter, threadsAfter] = bench::processFigures();
     window.run([&] {
         window.form = nullptr;
         form.reset();

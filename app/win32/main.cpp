@@ -164,7 +164,8 @@ int run(HINSTANCE instance, int showCommand) {
     // The phone remote's way into this thread; it outlives the form, which stops the remote's
     // server when it goes.
     ui::win32::Win32RemoteHost remoteHost(instance);
-    ui::TForm1 form(window, skin, player);
+    // The form takes the pictures over: no second copy of them is kept.
+    ui::TForm1 form(window, std::move(skin), player);
     form.setLanguage(uiLanguage());
     if (options.tasksFile) {
         form.useTasks(std::move(ownTasks.tasks), true);

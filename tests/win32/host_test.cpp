@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,9 @@
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "form.h"
+#include "image_file_win32.h"
 #include "mainform_unit.h"
+#include "picture.h"
 #include "window_win32.h"
 
 namespace {
@@ -342,6 +345,44 @@ TEST(ChangedTilesTest, OnlyTilesUnknownOrNotAsTheyWereAreToBeSent) {
     tiles.forget({65, 0, 1, 1});
     EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), all), {{0, 0, 32, 32}, {64, 0, 6, 32}}));
     EXPECT_TRUE(tiles.changed(pixels.data(), {-10, -10, 5, 5}).empty()) << "off the buffer";
+}
+
+// Every 2x set the program carries is read from its file as the image maps it; bytes outside
+// an image, or past the end of the section they start in, are copied from memory.
+TEST(ImageFileTest, TheStoredSetsReadFromTheFileAreTheBytesTheImageMaps) {
+    int sets = 0;
+    for (const seatrush::skin::PictureEntry& entry : seatrush::skin::kPictures) {
+        const seatrush::skin::PixelsInPlace stored =
+            seatrush::skin::largerPixelsInPlace(entry.name, 2);
+        if (stored.empty()) {
+            continue;
+        }
+        ++sets;
+        EXPECT_TRUE(win32::readsFromFile(stored.bytes.data(), stored.bytes.size())) << entry.name;
+        std::vector<std::uint8_t> read(stored.bytes.size(), 0);
+        win32::copyFromImage(stored.bytes.data(), read.size(), read.data());
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), stored.bytes.begin())) << entry.name;
+        // A part from the middle, as a clipped row is read.
+        const std::size_t from = stored.bytes.size() / 3, count = 4 * 37;
+        std::vector<std::uint8_t> part(count, 0);
+        win32::copyFromImage(stored.bytes.data() + from, count, part.data());
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), stored.bytes.begin() + from))
+            << entry.name;
+    }
+    EXPECT_GE(sets, 5);
+
+    const std::vector<std::uint8_t> heap(5000, 0x5A);
+    EXPECT_FALSE(win32::readsFromFile(heap.data(), heap.size()));
+    std::vector<std::uint8_t> copy(heap.size(), 0);
+    win32::copyFromImage(heap.data(), heap.size(), copy.data());
+    EXPECT_EQ(copy, heap);
+
+    // The image's headers and beyond: past the section's end in the file, never read from it.
+    const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleW(nullptr));
+    const seatrush::skin::PixelsInPlace any = seatrush::skin::largerPixelsInPlace("background", 2);
+    ASSERT_FALSE(any.empty());
+    EXPECT_FALSE(win32::readsFromFile(any.bytes.data(), std::size_t(1) << 32));
+    EXPECT_FALSE(win32::readsFromFile(base, 64)) << "the headers lie in no section";
 }
 
 TEST(GdiCanvasTest, KeyColouredPixelsAreLeftOutOnlyWhenAsked) {

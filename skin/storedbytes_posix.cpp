@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "storedbytes.h"
 
@@ -22,5 +23,21 @@ void letGoOfStoredBytes(std::span<const std::uint8_t> bytes) {
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     }
 }
+
+// The pages given back above come back from the file when touched: the bytes are read where
+// they lie.
+void copyStoredBytes(std::span<const std::uint8_t> bytes, void* to) {
+    if (!bytes.empty()) {
+        std::memcpy(to, bytes.data(), bytes.size());
+    }
+}
+
+bool copiedFromFile(std::span<const std::uint8_t>) {
+    return false;
+}
+
+StoredCopy::StoredCopy(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+StoredCopy::~StoredCopy() = default;
 
 }  // namespace seatrush::skin

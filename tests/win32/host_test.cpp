@@ -18,9 +18,9 @@
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "form.h"
-#include "image_file_win32.h"
 #include "mainform_unit.h"
 #include "picture.h"
+#include "storedbytes.h"
 #include "window_win32.h"
 
 namespace {
@@ -358,31 +358,39 @@ TEST(ImageFileTest, TheStoredSetsReadFromTheFileAreTheBytesTheImageMaps) {
             continue;
         }
         ++sets;
-        EXPECT_TRUE(win32::readsFromFile(stored.bytes.data(), stored.bytes.size())) << entry.name;
+        EXPECT_TRUE(seatrush::skin::copiedFromFile(stored.bytes)) << entry.name;
         std::vector<std::uint8_t> read(stored.bytes.size(), 0);
-        win32::copyFromImage(stored.bytes.data(), read.size(), read.data());
+        seatrush::skin::copyStoredBytes(stored.bytes, read.data());
         EXPECT_TRUE(std::equal(read.begin(), read.end(), stored.bytes.begin())) << entry.name;
         // A part from the middle, as a clipped row is read.
         const std::size_t from = stored.bytes.size() / 3, count = 4 * 37;
         std::vector<std::uint8_t> part(count, 0);
-        win32::copyFromImage(stored.bytes.data() + from, count, part.data());
+        seatrush::skin::copyStoredBytes(stored.bytes.subspan(from, count), part.data());
         EXPECT_TRUE(std::equal(part.begin(), part.end(), stored.bytes.begin() + from))
             << entry.name;
     }
     EXPECT_GE(sets, 5);
 
     const std::vector<std::uint8_t> heap(5000, 0x5A);
-    EXPECT_FALSE(win32::readsFromFile(heap.data(), heap.size()));
+    EXPECT_FALSE(seatrush::skin::copiedFromFile(heap));
     std::vector<std::uint8_t> copy(heap.size(), 0);
-    win32::copyFromImage(heap.data(), heap.size(), copy.data());
+    seatrush::skin::copyStoredBytes(heap, copy.data());
     EXPECT_EQ(copy, heap);
 
     // The image's headers and beyond: past the section's end in the file, never read from it.
     const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleW(nullptr));
     const seatrush::skin::PixelsInPlace any = seatrush::skin::largerPixelsInPlace("background", 2);
     ASSERT_FALSE(any.empty());
-    EXPECT_FALSE(win32::readsFromFile(any.bytes.data(), std::size_t(1) << 32));
-    EXPECT_FALSE(win32::readsFromFile(base, 64)) << "the headers lie in no section";
+    EXPECT_FALSE(seatrush::skin::copiedFromFile({any.bytes.data(), std::size_t(1) << 32}));
+    EXPECT_FALSE(seatrush::skin::copiedFromFile({base, 64})) << "the headers lie in no section";
+
+    // A copy to be read once is the same bytes, in memory of its own.
+    const seatrush::skin::StoredCopy once(any.bytes);
+    ASSERT_EQ(once.bytes().size(), any.bytes.size());
+    EXPECT_NE(once.bytes().data(), any.bytes.data());
+    EXPECT_TRUE(std::equal(once.bytes().begin(), once.bytes().end(), any.bytes.begin()));
+    const seatrush::skin::StoredCopy inPlace(heap);
+    EXPECT_EQ(inPlace.bytes().data(), heap.data()) << "not the image's: read where it lies";
 }
 
 TEST(GdiCanvasTest, KeyColouredPixelsAreLeftOutOnlyWhenAsked) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "image_file_win32.h"
+#include "storedbytes.h"
 #include "text_win32.h"
 
 namespace seatrush::ui::win32 {
@@ -81,15 +81,16 @@ void GdiCanvas::drawInPlace(const DeviceArt& art) {
     };
     if (art.shown.empty() && art.device.left == 0 && art.device.width == size_.width &&
         area.width == size_.width) {
-        copyFromImage(rowAt(area.top), static_cast<std::size_t>(area.height) * artRow,
-                      bits_ + static_cast<std::size_t>(area.top) * width);
+        skin::copyStoredBytes({rowAt(area.top), static_cast<std::size_t>(area.height) * artRow},
+                              bits_ + static_cast<std::size_t>(area.top) * width);
         return;
     }
     const int band = static_cast<int>(std::max<std::size_t>(1, kRowBytes / artRow));
     rows_.resize(static_cast<std::size_t>(std::min(band, area.height)) * artRow);
     for (int top = area.top; top < area.bottom(); top += band) {
         const int bottom = std::min(top + band, area.bottom());
-        copyFromImage(rowAt(top), static_cast<std::size_t>(bottom - top) * artRow, rows_.data());
+        skin::copyStoredBytes({rowAt(top), static_cast<std::size_t>(bottom - top) * artRow},
+                              rows_.data());
         const Rect these{area.left, top, area.width, bottom - top};
         const auto copy = [&](const Rect& part) {
             const Rect r = part.intersected(these);

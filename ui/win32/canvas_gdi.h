@@ -7,7 +7,8 @@
 //
 // The host draws in frames: between beginFrame and finishFrame the calls are only noted, and
 // finishFrame draws the frame where it differs from the one before it (drawing_list.h). Art the
-// program carries is read from its file into the pixels (image_file_win32.h), not from its image.
+// program carries is read from its file into the pixels (skin::copyStoredBytes), not from its
+// image.
 
 #include <windows.h>
 

@@ -79,20 +79,17 @@ Skin loadSkinFrom(const std::string& folder) {
 
 Skin loadSkin() {
     // Each picture's stored bytes, read from the program's file where its image's pages would
-    // stay resident once read; the copy goes as the next picture is fetched.
-    std::optional<StoredCopy> copy;
+    // stay resident once read.
+    StoredCopy copy;
     Skin skin = loadAll(
         [&copy](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
             const Bytes stored = storedPicture(name);
             if (stored.empty()) {
                 return std::nullopt;
             }
-            copy.reset();
-            copy.emplace(stored);
-            return copy->bytes();
+            return copy.read(stored);
         },
         true);
-    copy.reset();
     // Decoded, the stored bytes are not needed again: the form keeps the pixels.
     for (const PictureEntry& entry : kPictures) {
         const bool glyph = entry.form == StoredForm::glyph;

@@ -22,19 +22,21 @@ void copyStoredBytes(std::span<const std::uint8_t> bytes, void* to);
 // read-only part of a loaded module's image never are.
 bool copiedFromFile(std::span<const std::uint8_t> bytes);
 
-// Stored bytes to be read once: a copy of them, read from the file, in memory given back whole
-// when it goes, where copyStoredBytes reads from the file; the bytes where they lie elsewhere.
+// Stored bytes to be read once, one after another: each read into memory of this object's own
+// (given back whole when it goes, and reused for the next) where copyStoredBytes reads them from
+// the file; elsewhere the bytes where they lie.
 class StoredCopy {
   public:
-    explicit StoredCopy(std::span<const std::uint8_t> bytes);
+    StoredCopy() = default;
     ~StoredCopy();
     StoredCopy(const StoredCopy&) = delete;
     StoredCopy& operator=(const StoredCopy&) = delete;
-    [[nodiscard]] std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // The bytes to read `bytes` from, valid until the next read or the copy's end.
+    std::span<const std::uint8_t> read(std::span<const std::uint8_t> bytes);
 
   private:
     void* memory_ = nullptr;
-    std::span<const std::uint8_t> bytes_;
+    std::size_t capacity_ = 0;
 };
 
 }  // namespace seatrush::skin

@@ -36,8 +36,10 @@ bool copiedFromFile(std::span<const std::uint8_t>) {
     return false;
 }
 
-StoredCopy::StoredCopy(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
 StoredCopy::~StoredCopy() = default;
+
+std::span<const std::uint8_t> StoredCopy::read(std::span<const std::uint8_t> bytes) {
+    return bytes;
+}
 
 }  // namespace seatrush::skin

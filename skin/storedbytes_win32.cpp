@@ -151,22 +151,31 @@ bool copiedFromFile(std::span<const std::uint8_t> bytes) {
     return readsFromFile(bytes.data(), bytes.size());
 }
 
-StoredCopy::StoredCopy(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
-    if (!copiedFromFile(bytes)) {
-        return;
-    }
-    // Memory of its own, not the heap's: all of it goes back to the system with the copy.
-    memory_ = VirtualAlloc(nullptr, bytes.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (memory_ != nullptr) {
-        copyStoredBytes(bytes, memory_);
-        bytes_ = {static_cast<const std::uint8_t*>(memory_), bytes.size()};
-    }
-}
-
 StoredCopy::~StoredCopy() {
     if (memory_ != nullptr) {
         VirtualFree(memory_, 0, MEM_RELEASE);
     }
+}
+
+// Memory of its own, not the heap's: all of it goes back to the system with the copy. Its pages
+// are kept from one read to the next: each new page costs a fault, and the first read is of the
+// largest picture.
+std::span<const std::uint8_t> StoredCopy::read(std::span<const std::uint8_t> bytes) {
+    if (!copiedFromFile(bytes)) {
+        return bytes;
+    }
+    if (bytes.size() > capacity_) {
+        if (memory_ != nullptr) {
+            VirtualFree(memory_, 0, MEM_RELEASE);
+        }
+        memory_ = VirtualAlloc(nullptr, bytes.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        capacity_ = memory_ != nullptr ? bytes.size() : 0;
+    }
+    if (memory_ == nullptr) {
+        return bytes;
+    }
+    copyStoredBytes(bytes, memory_);
+    return {static_cast<const std::uint8_t*>(memory_), bytes.size()};
 }
 
 }  // namespace seatrush::skin

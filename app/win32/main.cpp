@@ -150,8 +150,8 @@ int run(HINSTANCE instance, int showCommand) {
     // The countdown's stand-in face travels inside the program and answers to its name. The
     // system copies it: read from the file, its image pages are never touched.
     {
-        const skin::StoredCopy face(skin::countdownFont());
-        fonts.addEmbedded(face.bytes(), ui::countdownFont().fallback);
+        skin::StoredCopy face;
+        fonts.addEmbedded(face.read(skin::countdownFont()), ui::countdownFont().fallback);
     }
 
     // Made once the window is on the screen (or at its first use): the media sessions (a thread

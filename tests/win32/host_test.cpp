@@ -384,13 +384,20 @@ TEST(ImageFileTest, TheStoredSetsReadFromTheFileAreTheBytesTheImageMaps) {
     EXPECT_FALSE(seatrush::skin::copiedFromFile({any.bytes.data(), std::size_t(1) << 32}));
     EXPECT_FALSE(seatrush::skin::copiedFromFile({base, 64})) << "the headers lie in no section";
 
-    // A copy to be read once is the same bytes, in memory of its own.
-    const seatrush::skin::StoredCopy once(any.bytes);
-    ASSERT_EQ(once.bytes().size(), any.bytes.size());
-    EXPECT_NE(once.bytes().data(), any.bytes.data());
-    EXPECT_TRUE(std::equal(once.bytes().begin(), once.bytes().end(), any.bytes.begin()));
-    const seatrush::skin::StoredCopy inPlace(heap);
-    EXPECT_EQ(inPlace.bytes().data(), heap.data()) << "not the image's: read where it lies";
+    // Copies to be read once are the same bytes, in memory of their own; a smaller one after a
+    // larger one in the same memory.
+    seatrush::skin::StoredCopy once;
+    const auto large = once.read(any.bytes);
+    ASSERT_EQ(large.size(), any.bytes.size());
+    EXPECT_NE(large.data(), any.bytes.data());
+    EXPECT_TRUE(std::equal(large.begin(), large.end(), any.bytes.begin()));
+    const seatrush::skin::PixelsInPlace close =
+        seatrush::skin::largerPixelsInPlace("close_active", 2);
+    ASSERT_FALSE(close.empty());
+    const auto small = once.read(close.bytes);
+    EXPECT_EQ(small.data(), large.data());
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), close.bytes.begin()));
+    EXPECT_EQ(once.read(heap).data(), heap.data()) << "not the image's: read where it lies";
 }
 
 TEST(GdiCanvasTest, KeyColouredPixelsAreLeftOutOnlyWhenAsked) {

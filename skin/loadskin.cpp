@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -164,8 +166,14 @@ Picture largerPicture(std::string_view name, int scale) {
     }
 }
 
+// The headers are read from a copy (from the program's file, where stored bytes are read so):
+// no page of the set is touched before its rows are drawn.
 PixelsInPlace largerPixelsInPlace(std::string_view name, int scale) {
-    return pixelsInPlace(storedLargerPicture(name, scale), Opacity::known);
+    const Bytes stored = storedLargerPicture(name, scale);
+    std::array<std::uint8_t, kGlyphHeadBytes> head{};
+    const Bytes first = stored.first(std::min(stored.size(), head.size()));
+    copyStoredBytes(first, head.data());
+    return pixelsInPlace(stored, Opacity::known, Bytes(head.data(), first.size()));
 }
 
 Picture largerPicture(PictureId id, int scale) {

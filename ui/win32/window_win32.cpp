@@ -217,7 +217,8 @@ Win32Window::~Win32Window() {
 
 void Win32Window::useSkin(const skin::Skin& skin) {
     art_ = SkinArt(skin);
-    // GdiCanvas copies the stored sets from where they lie: no decoded copy of them is kept.
+    // GdiCanvas reads the stored sets from the program's file: no decoded copy of them is kept,
+    // and their image pages are never touched.
     art_.drawStoredSetsInPlace();
     art_.setScale(scale_);
     canvas_->forgetFrame();  // drawn with the art before
@@ -557,8 +558,17 @@ void Win32Window::paint() {
                     ps.rcPaint.bottom - ps.rcPaint.top};
     if (dc != nullptr && !area.empty()) {
         if (form_ != nullptr) {
-            // What a frame drew beyond the area too: the next one may not draw it again.
-            send(compose(area));
+            // What was drawn inside the area is copied with it below; what a frame drew beyond
+            // it is sent now, since the next frame may not draw it again.
+            std::vector<Rect> beyond;
+            for (const Rect& drawn : compose(area)) {
+                if (drawn.intersected(area) == drawn) {
+                    onScreen_.forget(drawn);
+                } else {
+                    beyond.push_back(drawn);
+                }
+            }
+            send(beyond);
         }
         GdiFlush();
         // The finished area in one step: nothing half-drawn reaches the screen.

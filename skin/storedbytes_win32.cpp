@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -63,7 +64,12 @@ long long fileOffset(HMODULE module, const std::uint8_t* from, std::size_t count
     const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
     for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
         const std::size_t start = section->VirtualAddress;
-        const std::size_t inFile = section->SizeOfRawData;
+        // The file's part of the section, past which the image holds zeros (or, within the
+        // file's rounding, nothing of the section's).
+        const std::size_t inFile =
+            section->Misc.VirtualSize != 0
+                ? std::min<std::size_t>(section->SizeOfRawData, section->Misc.VirtualSize)
+                : section->SizeOfRawData;
         if (rva < start || rva - start >= inFile) {
             continue;
         }

@@ -558,17 +558,9 @@ void Win32Window::paint() {
                     ps.rcPaint.bottom - ps.rcPaint.top};
     if (dc != nullptr && !area.empty()) {
         if (form_ != nullptr) {
-            // What was drawn inside the area is copied with it below; what a frame drew beyond
-            // it is sent now, since the next frame may not draw it again.
-            std::vector<Rect> beyond;
-            for (const Rect& drawn : compose(area)) {
-                if (drawn.intersected(area) == drawn) {
-                    onScreen_.forget(drawn);
-                } else {
-                    beyond.push_back(drawn);
-                }
-            }
-            send(beyond);
+            // What a frame drew is sent at once, beyond the area too (the next frame may not
+            // draw it again); under Wine a window DC's copy also reaches the display sooner.
+            send(compose(area));
         }
         GdiFlush();
         // The finished area in one step: nothing half-drawn reaches the screen.

@@ -3,6 +3,8 @@
 # window built in the same mingw tree with the same compiler and flags. First paint is watched
 # from the X server's side (xwatch), as for the Qt rows. Sourced by bench/run after lib.sh; uses
 # its ROOT, BUILD, WORK, JOBS, ROUNDS, CPU_SECONDS, XWATCH, say, field and row.
+#   BENCH_WINDOWS_BEFORE  another build of seatrush.exe, started in the same start-up rounds
+#                         beside this one: a change's before and after in one run
 
 # windows_figures: builds the programs and fills wine_fig[paint|rss|cpu.DPI.game|bare].
 windows_figures() {
@@ -18,6 +20,8 @@ windows_figures() {
   WIN_BARE=$MINGW/bench/bare_win32/bare_window_win32.exe
   WIN_DLL=$(find "$MINGW/tests/win32" -name standin_sessions.dll | head -n1)
   WIN_STANDIN=$MINGW/tests/win32/standin.exe
+  WIN_BEFORE=${BENCH_WINDOWS_BEFORE:-}
+  [ -z "$WIN_BEFORE" ] || [ -f "$WIN_BEFORE" ] || die "BENCH_WINDOWS_BEFORE is not a file: $WIN_BEFORE"
   [ -f "$WIN_GAME" ] && [ -f "$WIN_BARE" ] && [ -f "$WIN_DLL" ] && [ -f "$WIN_STANDIN" ] ||
     die "not built: the Windows program, its reference or the stand-ins"
   start_xvfb winepaint 2560x1440x24
@@ -50,8 +54,13 @@ windows_figures() {
       wine cmd /c exit </dev/null >/dev/null 2>&1
       for ((i = 1; i <= ROUNDS; i++)); do
         if ((i % 2)); then order=(game bare); else order=(bare game); fi
+        [ -z "$WIN_BEFORE" ] || order+=(before)
         for who in "${order[@]}"; do
-          [ "$who" = game ] && exe=$WIN_GAME || exe=$WIN_BARE
+          case $who in
+            game) exe=$WIN_GAME ;;
+            bare) exe=$WIN_BARE ;;
+            before) exe=$WIN_BEFORE ;;
+          esac
           "$XWATCH" firstpaint 300 -- wine "$exe" </dev/null >>"$WORK/winpaint.$dpi.$who" \
             2>>"$WORK/winpaint.err" || { cat "$WORK/winpaint.err" >&2; exit 1; }
           # The process is gone with its windows before the next one starts.
@@ -113,6 +122,10 @@ windows_figures() {
       wine_fig[rss.$dpi.$who]=$(field maxrss_kb "$WORK/winpaint.$dpi.$who")
       wine_fig[cpu.$dpi.$who]=$(cat "$WORK/wincpu.$dpi.$who")
     done
+    if [ -n "$WIN_BEFORE" ]; then
+      wine_fig[paint.$dpi.before]=$(field firstpaint_ms "$WORK/winpaint.$dpi.before")
+      wine_fig[rss.$dpi.before]=$(field maxrss_kb "$WORK/winpaint.$dpi.before")
+    fi
   done
 }
 
@@ -126,6 +139,11 @@ windows_rows() {
     row "  CPU time over $CPU_SECONDS s of a game" "${wine_fig[cpu.$dpi.game]}" "${wine_fig[cpu.$dpi.bare]}" "ms, bare Win32 window idle"
     awk -v a="${wine_fig[cpu.$dpi.game]}" -v s="$CPU_SECONDS" 'BEGIN { printf "%-44s %12.3f %12s %8s  %s\n",
       "    as a share of one core", a / (s * 10), "", "", "%" }'
+    if [ -n "$WIN_BEFORE" ]; then
+      row "  before: start to first paint" "${wine_fig[paint.$dpi.before]}" "${wine_fig[paint.$dpi.bare]}" "ms, bare Win32 window"
+      awk -v a="${wine_fig[rss.$dpi.before]}" -v b="${wine_fig[rss.$dpi.bare]}" 'BEGIN { printf "%-44s %12.0f %12s %8s  %s\n",
+        "  before: peak working set above the bare", a - b, "", "", "KiB" }'
+    fi
   done
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -78,13 +80,16 @@ Skin loadSkinFrom(const std::string& folder) {
 }
 
 Skin loadSkin() {
+    // Each picture's stored bytes, read from the program's file where its image's pages would
+    // stay resident once read.
+    StoredCopy copy;
     Skin skin = loadAll(
-        [](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
+        [&copy](const std::string& name, std::vector<std::uint8_t>&) -> std::optional<Bytes> {
             const Bytes stored = storedPicture(name);
             if (stored.empty()) {
                 return std::nullopt;
             }
-            return stored;
+            return copy.read(stored);
         },
         true);
     // Decoded, the stored bytes are not needed again: the form keeps the pixels.
@@ -161,8 +166,14 @@ Picture largerPicture(std::string_view name, int scale) {
     }
 }
 
+// The headers are read from a copy (from the program's file, where stored bytes are read so):
+// no page of the set is touched before its rows are drawn.
 PixelsInPlace largerPixelsInPlace(std::string_view name, int scale) {
-    return pixelsInPlace(storedLargerPicture(name, scale), Opacity::known);
+    const Bytes stored = storedLargerPicture(name, scale);
+    std::array<std::uint8_t, kGlyphHeadBytes> head{};
+    const Bytes first = stored.first(std::min(stored.size(), head.size()));
+    copyStoredBytes(first, head.data());
+    return pixelsInPlace(stored, Opacity::known, Bytes(head.data(), first.size()));
 }
 
 Picture largerPicture(PictureId id, int scale) {

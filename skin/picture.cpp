@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,9 @@ constexpr std::uint32_t kCoreHeader = 12;  // 16-bit sizes, 3-byte colour table 
 constexpr std::uint32_t kInfoHeader = 40;
 constexpr std::uint32_t kV4Header = 108;
 constexpr std::uint32_t kV5Header = 124;
+// The file header and the largest info header: all that checkBitmapHeaders reads.
+constexpr std::size_t kHeadBytes = kFileHeaderSize + kV5Header;
+static_assert(kGlyphHeadBytes == 4 + kHeadBytes);
 
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kBitfields = 3;
@@ -80,9 +85,9 @@ struct Layout {
 // Everything the decoder touches is checked here first, so that a broken file is refused with a
 // reason instead of coming back as a partly black picture or as a read past what the header
 // claims.
-Layout checkBitmapFile(Bytes file) {
-    const std::int64_t fileSize = size(file);
-
+// `file` holds at least the file's headers (all of it, or its first kHeadBytes) of a file of
+// fileSize bytes: only they are read.
+Layout checkBitmapHeaders(Bytes file, std::int64_t fileSize) {
     if (fileSize < 18) {
         fail("Bitmap file is truncated: " + num(fileSize) +
              " bytes, but its file header and header size need 18");
@@ -185,6 +190,10 @@ Layout checkBitmapFile(Bytes file) {
     l.pixelsAt = pixelOffset;
     l.stride = static_cast<std::size_t>(stride);
     return l;
+}
+
+Layout checkBitmapFile(Bytes file) {
+    return checkBitmapHeaders(file, size(file));
 }
 
 // One colour channel of a 16- or 32-bit pixel: the run of set bits at the bottom of its mask,
@@ -320,17 +329,25 @@ Picture readGlyphData(Bytes data) {
     return decodeBitmapFile(data.subspan(4));
 }
 
-PixelsInPlace pixelsInPlace(Bytes data, Opacity opacity) {
+PixelsInPlace pixelsInPlace(Bytes data, Opacity opacity, Bytes headers) {
     if constexpr (std::endian::native != std::endian::little) {
         return {};
     }
-    if (data.size() < 6 || u32(data, 0) != data.size() - 4 || data[4] != 'B' || data[5] != 'M') {
+    // Only the count and the headers are read: from their copy where one is given.
+    Bytes head = data.first(std::min(data.size(), kGlyphHeadBytes));
+    if (!headers.empty()) {
+        if (headers.size() != head.size()) {
+            return {};
+        }
+        head = headers;
+    }
+    if (data.size() < 6 || u32(head, 0) != data.size() - 4 || head[4] != 'B' || head[5] != 'M') {
         return {};
     }
     const Bytes file = data.subspan(4);
     Layout l;
     try {
-        l = checkBitmapFile(file);
+        l = checkBitmapHeaders(head.subspan(4), size(file));
     } catch (const PictureError&) {
         return {};
     }

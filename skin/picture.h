@@ -117,8 +117,13 @@ struct PixelsInPlace {
 // Opacity::known leaves the fourth bytes unread: only for the program's own stored sets, which
 // its tests read every one of, since reading them here would bring in every page of a large set
 // before a single row is drawn (and a host gives the pages back as it draws).
+// `headers`, where given, is a copy of glyphData's first kGlyphHeadBytes (all of it, if
+// shorter): the count and the headers are read from there instead, so that a caller can keep
+// the stored bytes' pages untouched until it draws their rows.
 enum class Opacity { checked, known };
-PixelsInPlace pixelsInPlace(Bytes glyphData, Opacity opacity = Opacity::checked);
+inline constexpr std::size_t kGlyphHeadBytes = 4 + 14 + 124;
+PixelsInPlace pixelsInPlace(Bytes glyphData, Opacity opacity = Opacity::checked,
+                            Bytes headers = {});
 
 // The picture of that name as the artwork generator drew it at `scale` times its 1x size (2:
 // twice as many pixels each way), decoded from the program's embedded copy; empty when the

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "storedbytes.h"
 
@@ -21,6 +22,24 @@ void letGoOfStoredBytes(std::span<const std::uint8_t> bytes) {
         // unchanged. A refusal leaves them resident, which is only a missed saving.
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     }
+}
+
+// The pages given back above come back from the file when touched: the bytes are read where
+// they lie.
+void copyStoredBytes(std::span<const std::uint8_t> bytes, void* to) {
+    if (!bytes.empty()) {
+        std::memcpy(to, bytes.data(), bytes.size());
+    }
+}
+
+bool copiedFromFile(std::span<const std::uint8_t>) {
+    return false;
+}
+
+StoredCopy::~StoredCopy() = default;
+
+std::span<const std::uint8_t> StoredCopy::read(std::span<const std::uint8_t> bytes) {
+    return bytes;
 }
 
 }  // namespace seatrush::skin

@@ -20,6 +20,7 @@
 #include "picture.h"
 #include "player.h"
 #include "remotehost_win32.h"
+#include "storedbytes.h"
 #include "taskfile.h"
 #include "text_win32.h"
 #include "window_win32.h"
@@ -146,8 +147,12 @@ int run(HINSTANCE instance, int showCommand) {
     }
 
     ui::win32::FontSet fonts;
-    // The countdown's stand-in face travels inside the program and answers to its name.
-    fonts.addEmbedded(skin::countdownFont(), ui::countdownFont().fallback);
+    // The countdown's stand-in face travels inside the program and answers to its name. The
+    // system copies it: read from the file, its image pages are never touched.
+    {
+        skin::StoredCopy face;
+        fonts.addEmbedded(face.read(skin::countdownFont()), ui::countdownFont().fallback);
+    }
 
     // Made once the window is on the screen (or at its first use): the media sessions (a thread
     // of their own, WinRT loaded) are not needed for the first paint.
@@ -164,7 +169,8 @@ int run(HINSTANCE instance, int showCommand) {
     // The phone remote's way into this thread; it outlives the form, which stops the remote's
     // server when it goes.
     ui::win32::Win32RemoteHost remoteHost(instance);
-    ui::TForm1 form(window, skin, player);
+    // The form takes the pictures over: no second copy of them is kept.
+    ui::TForm1 form(window, std::move(skin), player);
     form.setLanguage(uiLanguage());
     if (options.tasksFile) {
         form.useTasks(std::move(ownTasks.tasks), true);

@@ -317,6 +317,44 @@ TEST(PixelsInPlace, OnlyAWellFormedOpaqueTopDown32BitBitmapIsTakenWhereItLies) {
 
 // A host that draws in place gets the stored set itself for a picture at the set's scale; with
 // the key colour left out, the parts to draw, which leave out exactly the key's pixels.
+
+// A caller that keeps the stored pages untouched hands over a copy of the first bytes: the
+// count and the headers are read from the copy alone, the pixels still lie in the data.
+TEST(PixelsInPlace, TheHeadersAreReadFromTheirCopyWhereOneIsGiven) {
+    const std::vector<std::uint8_t> good = storedInPlace();
+    const std::vector<std::uint8_t> copy = good;  // shorter than kGlyphHeadBytes: all of it
+    const skin::PixelsInPlace in = skin::pixelsInPlace(good, skin::Opacity::known, copy);
+    ASSERT_FALSE(in.empty());
+    EXPECT_EQ(in.width, 3);
+    EXPECT_EQ(in.bytes.data(), good.data() + 4 + 56) << "the stored bytes, not the copy's";
+
+    const std::vector<std::uint8_t> wide = storedInPlace([](auto& f) { f[4 + 18] = 4; });
+    EXPECT_TRUE(skin::pixelsInPlace(good, skin::Opacity::known, wide).empty())
+        << "a copy saying 4 columns: its headers are the ones read";
+    EXPECT_FALSE(skin::pixelsInPlace(wide, skin::Opacity::known, copy).empty())
+        << "the data's own headers are not read";
+    EXPECT_TRUE(
+        skin::pixelsInPlace(good, skin::Opacity::known, skin::Bytes(copy).first(20)).empty())
+        << "a copy of another length";
+
+    const std::vector<std::uint8_t> longGood = storedInPlace([&](auto& f) {
+        // 3 x 13 pixels: longer than the headers' copy.
+        f.resize(4 + 56 + 3 * 13 * 4, 0xFF);
+        const auto put32 = [&](std::size_t at, std::uint32_t v) {
+            for (int k = 0; k < 4; ++k)
+                f[at + std::size_t(k)] = std::uint8_t(v >> (8 * k));
+        };
+        put32(0, std::uint32_t(f.size() - 4));
+        put32(4 + 2, std::uint32_t(f.size() - 4));
+        put32(4 + 22, std::uint32_t(-13));
+    });
+    ASSERT_GT(longGood.size(), skin::kGlyphHeadBytes);
+    const std::vector<std::uint8_t> head(longGood.begin(),
+                                         longGood.begin() + std::ptrdiff_t(skin::kGlyphHeadBytes));
+    const skin::PixelsInPlace tall = skin::pixelsInPlace(longGood, skin::Opacity::known, head);
+    EXPECT_EQ(tall.height, 13);
+    EXPECT_EQ(tall.bytes.size(), 3u * 13u * 4u);
+}
 TEST(SkinArt, DrawsAStoredSetInPlaceOnlyWhereTheHostAsksAndThePictureIsOpaque) {
     skin::Picture background = pattern(30, 20, 1);
     background.id = skin::PictureId::background;

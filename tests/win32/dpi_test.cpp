@@ -13,16 +13,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "canvas_gdi.h"
 #include "embedded.h"
 #include "fonts_gdi.h"
 #include "mainform_unit.h"
 #include "picture.h"
 #include "player.h"
+#include "remotehost.h"
 #include "scaledart.h"
+#include "skinart.h"
 #include "window_win32.h"
 
 namespace {
@@ -41,6 +46,31 @@ class FixedDraws final : public DrawSource {
   public:
     void seed() override {}
     int draw(int /*count*/) override { return 0; }
+};
+
+// The phone remote's platform for the pairing panel: tasks run at the next pump, and the
+// panel's timer is left to the test.
+class QueuedRemoteHost final : public RemoteHost {
+  public:
+    void post(std::function<void()> task) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        tasks_.push_back(std::move(task));
+    }
+    void callAfter(int, std::function<void()>) override {}
+    void run() {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) {
+            task();
+        }
+    }
+
+  private:
+    std::mutex lock_;
+    std::vector<std::function<void()>> tasks_;
 };
 
 void pump() {
@@ -247,6 +277,83 @@ TEST_F(DpiTest, EveryControlAnswersAtItsLogicalPlace) {
     // Back as it was for the tests that follow.
     click(centreOf(*form_->glGraphicButton3));
     EXPECT_TRUE(form_->Image1->Visible());
+}
+
+// The back buffer is drawn again only where a frame differs from the one before: after every
+// step of a game, the hold, a hover, the room view and back and the pairing panel, it holds
+// exactly the pixels of the whole frame drawn afresh into a buffer of its own.
+TEST_F(DpiTest, EveryFrameDrawnWhereItChangedIsTheWholeFrameDrawnAfresh) {
+    SkinArt art(*skin_);
+    art.drawStoredSetsInPlace();
+    int frames = 0;
+    // Once from the frame alone, the system's paints of what the form invalidated thrown away
+    // (the frame must not count on them), then with them.
+    const auto compare = [&](const std::string& step) {
+        const win32::GdiCanvas& buffer = window_->backBuffer();
+        const Size size = buffer.size();
+        const double s = window_->scale();
+        win32::GdiCanvas fresh(*fonts_, size, s, &art);
+        form_->paint(fresh,
+                     {0, 0, toLogical(size.width - 1, s) + 1, toLogical(size.height - 1, s) + 1});
+        GdiFlush();
+        const std::uint32_t* a = buffer.bits();
+        const std::uint32_t* b = fresh.bits();
+        int differ = 0;
+        for (std::size_t i = 0; i < std::size_t(size.width) * std::size_t(size.height); ++i)
+            differ += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << step << " at " << gDpi << " DPI";
+        ++frames;
+    };
+    const auto same = [&](const std::string& step) {
+        ValidateRect(hwnd_, nullptr);
+        window_->repaintNow({0, 0, 1 << 14, 1 << 14});
+        compare(step + ", the frame alone");
+        pump();
+        compare(step);
+    };
+    const auto press = [&](Key key) {
+        form_->keyDown(key, false);
+        form_->keyUp(key);
+    };
+    const auto ticks = [&](const std::string& step, int n) {
+        for (int i = 0; i < n; ++i) {
+            form_->timerTick();
+            same(step + ", tick " + std::to_string(i + 1));
+        }
+    };
+    same("the window at rest");
+    moveTo(centreOf(*form_->btn_start));
+    same("the start button hovered");
+    moveTo({300, 20});
+    same("the pointer gone from it");
+    click(centreOf(*form_->btn_start));
+    same("the game started");
+    ticks("the game", 12);
+    press(Key::h);
+    same("the hold");
+    ticks("the hold", 3);
+    press(Key::h);
+    ticks("going on", 3);
+    press(Key::b);
+    same("the room view");
+    ticks("the room view", 4);
+    press(Key::escape);
+    same("back from the room view");
+    ticks("after the room view", 3);
+    click(centreOf(*form_->btn_stop));
+    same("the game stopped");
+    QueuedRemoteHost remote;
+    form_->attachRemote(
+        remote, [] { return std::optional<std::uint32_t>(0x7F000001); }, 0);
+    press(Key::r);
+    remote.run();
+
+    same("the pairing panel");
+    press(Key::r);
+    remote.run();
+
+    same("the pairing panel closed");
+    EXPECT_GE(frames, 70);
 }
 
 // The system moves the window to a monitor of another DPI: the window takes the place it

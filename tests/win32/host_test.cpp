@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@
 #include "fonts_gdi.h"
 #include "form.h"
 #include "mainform_unit.h"
+#include "picture.h"
+#include "storedbytes.h"
 #include "window_win32.h"
 
 namespace {
@@ -342,6 +345,59 @@ TEST(ChangedTilesTest, OnlyTilesUnknownOrNotAsTheyWereAreToBeSent) {
     tiles.forget({65, 0, 1, 1});
     EXPECT_TRUE(sameRects(tiles.changed(pixels.data(), all), {{0, 0, 32, 32}, {64, 0, 6, 32}}));
     EXPECT_TRUE(tiles.changed(pixels.data(), {-10, -10, 5, 5}).empty()) << "off the buffer";
+}
+
+// Every 2x set the program carries is read from its file as the image maps it; bytes outside
+// an image, or past the end of the section they start in, are copied from memory.
+TEST(ImageFileTest, TheStoredSetsReadFromTheFileAreTheBytesTheImageMaps) {
+    int sets = 0;
+    for (const seatrush::skin::PictureEntry& entry : seatrush::skin::kPictures) {
+        const seatrush::skin::PixelsInPlace stored =
+            seatrush::skin::largerPixelsInPlace(entry.name, 2);
+        if (stored.empty()) {
+            continue;
+        }
+        ++sets;
+        EXPECT_TRUE(seatrush::skin::copiedFromFile(stored.bytes)) << entry.name;
+        std::vector<std::uint8_t> read(stored.bytes.size(), 0);
+        seatrush::skin::copyStoredBytes(stored.bytes, read.data());
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), stored.bytes.begin())) << entry.name;
+        // A part from the middle, as a clipped row is read.
+        const std::size_t from = stored.bytes.size() / 3, count = 4 * 37;
+        std::vector<std::uint8_t> part(count, 0);
+        seatrush::skin::copyStoredBytes(stored.bytes.subspan(from, count), part.data());
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), stored.bytes.begin() + from))
+            << entry.name;
+    }
+    EXPECT_GE(sets, 5);
+
+    const std::vector<std::uint8_t> heap(5000, 0x5A);
+    EXPECT_FALSE(seatrush::skin::copiedFromFile(heap));
+    std::vector<std::uint8_t> copy(heap.size(), 0);
+    seatrush::skin::copyStoredBytes(heap, copy.data());
+    EXPECT_EQ(copy, heap);
+
+    // The image's headers and beyond: past the section's end in the file, never read from it.
+    const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleW(nullptr));
+    const seatrush::skin::PixelsInPlace any = seatrush::skin::largerPixelsInPlace("background", 2);
+    ASSERT_FALSE(any.empty());
+    EXPECT_FALSE(seatrush::skin::copiedFromFile({any.bytes.data(), std::size_t(1) << 32}));
+    EXPECT_FALSE(seatrush::skin::copiedFromFile({base, 64})) << "the headers lie in no section";
+
+    // Copies to be read once are the same bytes, in memory of their own; a smaller one after a
+    // larger one in the same memory.
+    seatrush::skin::StoredCopy once;
+    const auto large = once.read(any.bytes);
+    ASSERT_EQ(large.size(), any.bytes.size());
+    EXPECT_NE(large.data(), any.bytes.data());
+    EXPECT_TRUE(std::equal(large.begin(), large.end(), any.bytes.begin()));
+    const seatrush::skin::PixelsInPlace close =
+        seatrush::skin::largerPixelsInPlace("close_active", 2);
+    ASSERT_FALSE(close.empty());
+    const auto small = once.read(close.bytes);
+    EXPECT_EQ(small.data(), large.data());
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), close.bytes.begin()));
+    EXPECT_EQ(once.read(heap).data(), heap.data()) << "not the image's: read where it lies";
 }
 
 TEST(GdiCanvasTest, KeyColouredPixelsAreLeftOutOnlyWhenAsked) {

@@ -217,9 +217,11 @@ Win32Window::~Win32Window() {
 
 void Win32Window::useSkin(const skin::Skin& skin) {
     art_ = SkinArt(skin);
-    // GdiCanvas copies the stored sets from where they lie: no decoded copy of them is kept.
+    // GdiCanvas reads the stored sets from the program's file: no decoded copy of them is kept,
+    // and their image pages are never touched.
     art_.drawStoredSetsInPlace();
     art_.setScale(scale_);
+    canvas_->forgetFrame();  // drawn with the art before
     if (hwnd_ != nullptr) {
         InvalidateRect(hwnd_, nullptr, FALSE);
     }
@@ -276,9 +278,10 @@ void Win32Window::invalidate(const Rect& area) {
     }
 }
 
-// The area is painted into the back buffer at once, and only the tiles of it that came out
-// otherwise than the screen holds them are copied there; whatever else awaits painting (the
-// system's, a control's) is painted before this returns too.
+// The area is painted into the back buffer at once (the whole window as a frame: only what
+// changed since the last one is drawn again), and only the tiles that came out otherwise than
+// the screen holds them are copied there; whatever else awaits painting (the system's, a
+// control's) is painted before this returns too.
 void Win32Window::repaintNow(const Rect& area) {
     if (hwnd_ == nullptr || area.empty()) {
         return;
@@ -286,25 +289,34 @@ void Win32Window::repaintNow(const Rect& area) {
     const Rect device =
         deviceRect(area).intersected({0, 0, canvas_->size().width, canvas_->size().height});
     if (form_ != nullptr && !device.empty()) {
-        const Rect painted = compose(device);
-        const std::vector<Rect> changed = onScreen_.changed(canvas_->bits(), painted);
-        if (!changed.empty()) {
-            const HDC dc = GetDC(hwnd_);
-            if (dc != nullptr) {
-                for (const Rect& r : changed) {
-                    BitBlt(dc, r.left, r.top, r.width, r.height, canvas_->dc(), r.left, r.top,
-                           SRCCOPY);
-                }
-                ReleaseDC(hwnd_, dc);
-            } else {
-                onScreen_.forget(painted);
-            }
-        }
+        send(compose(device));
     } else if (!device.empty()) {
         const RECT r = toRect(device);
         InvalidateRect(hwnd_, &r, FALSE);
     }
     UpdateWindow(hwnd_);
+}
+
+void Win32Window::send(const std::vector<Rect>& drawn) {
+    std::vector<Rect> changed;
+    for (const Rect& area : drawn) {
+        const std::vector<Rect> tiles = onScreen_.changed(canvas_->bits(), area);
+        changed.insert(changed.end(), tiles.begin(), tiles.end());
+    }
+    if (changed.empty()) {
+        return;
+    }
+    const HDC dc = GetDC(hwnd_);
+    if (dc == nullptr) {
+        for (const Rect& area : drawn) {
+            onScreen_.forget(area);
+        }
+        return;
+    }
+    for (const Rect& r : changed) {
+        BitBlt(dc, r.left, r.top, r.width, r.height, canvas_->dc(), r.left, r.top, SRCCOPY);
+    }
+    ReleaseDC(hwnd_, dc);
 }
 
 void Win32Window::setTimer(bool running, int intervalMs) {
@@ -516,7 +528,16 @@ bool Win32Window::handleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-Rect Win32Window::compose(const Rect& device) {
+std::vector<Rect> Win32Window::compose(const Rect& device) {
+    const Rect all{0, 0, canvas_->size().width, canvas_->size().height};
+    if (device.intersected(all) == all) {
+        canvas_->beginFrame();
+        form_->paint(*canvas_, {0, 0, clientSize_.width, clientSize_.height});
+        std::vector<Rect> drawn = canvas_->finishFrame();
+        GdiFlush();
+        return drawn;
+    }
+    // Part of the window: drawn as it is now, and again at the next whole frame.
     // The logical pixels the device pixels to paint belong to.
     Rect logical = device;
     if (scale_ != 1.0) {
@@ -527,7 +548,7 @@ Rect Win32Window::compose(const Rect& device) {
     }
     form_->paint(*canvas_, logical);
     GdiFlush();
-    return deviceRect(logical).intersected({0, 0, canvas_->size().width, canvas_->size().height});
+    return {deviceRect(logical).intersected(all)};
 }
 
 void Win32Window::paint() {
@@ -537,9 +558,9 @@ void Win32Window::paint() {
                     ps.rcPaint.bottom - ps.rcPaint.top};
     if (dc != nullptr && !area.empty()) {
         if (form_ != nullptr) {
-            // What was painted beyond the area does not reach the screen now: its tiles are
-            // sent at the next repaint.
-            onScreen_.forget(compose(area));
+            // What a frame drew is sent at once, beyond the area too (the next frame may not
+            // draw it again); under Wine a window DC's copy also reaches the display sooner.
+            send(compose(area));
         }
         GdiFlush();
         // The finished area in one step: nothing half-drawn reaches the screen.

@@ -88,9 +88,12 @@ class Win32Window final : public WindowHost {
     bool handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void sized(Size client);
     void paint();
-    // Paints the form into the back buffer over `device` (device pixels); the device pixels it
-    // painted, which at a fractional scale reach a little beyond.
-    Rect compose(const Rect& device);
+    // Paints the form into the back buffer over `device` (device pixels): the whole window as
+    // a frame, drawn only where it changed, or a part of it as it is. The device rectangles
+    // drawn; a part's reach a little beyond the area at a fractional scale.
+    std::vector<Rect> compose(const Rect& device);
+    // The tiles of those rectangles that the screen does not hold as they are, copied there.
+    void send(const std::vector<Rect>& drawn);
     void newCanvas(Size device);
     void applyCursor() const;
     void dpiChanged(int dpi, const RECT& suggested);

@@ -13,7 +13,7 @@ windows_figures() {
     -DCMAKE_BUILD_TYPE=Release >"$WORK/mingw-configure2.log" 2>&1 ||
     { tail -30 "$WORK/mingw-configure2.log"; die "mingw configure failed"; }
   say "the Windows program under Wine against a bare Win32 window, at 96 and 192 DPI"
-  cmake --build "$MINGW" -j "$JOBS" --target seatrush bare_window_win32 win32_smtc_standin win32_standin \
+  cmake --build "$MINGW" -j "$JOBS" --target seatrush bare_window_win32 win32_smtc_standin win32_standin bench_phone \
     >"$WORK/mingw-build2.log" 2>&1 ||
     { tail -30 "$WORK/mingw-build2.log"; die "mingw build of seatrush.exe and its reference failed"; }
   WIN_GAME=$MINGW/app/seatrush.exe
@@ -115,6 +115,10 @@ windows_figures() {
       grep -q ' 40046' "$WORK/window.$dpi.log" ||
         { echo "the Windows game never paused its player at $dpi DPI" >&2; exit 1; }
     done
+    # The phone remote of the Windows build: the Linux rows' bench, Wine's sockets under it.
+    env -u DISPLAY timeout 300 wine "$MINGW/bench/phone/bench_phone.exe" 200 "$CPU_SECONDS" \
+      </dev/null >"$WORK/winphone.out" 2>"$WORK/winphone.err" ||
+      { cat "$WORK/winphone.err" >&2; exit 1; }
   ) || die "the Windows program's figures failed"
   for dpi in 96 192; do
     for who in game bare; do
@@ -128,6 +132,8 @@ windows_figures() {
     fi
   done
 }
+
+winphone() { tr -d '\r' <"$WORK/winphone.out" | sed -n "s/^$1=//p"; }
 
 # windows_rows: the table's rows of those figures.
 windows_rows() {
@@ -145,6 +151,12 @@ windows_rows() {
         "  before: peak working set above the bare", a - b, "", "", "KiB" }'
     fi
   done
+  row "Windows, Wine: phone Start/Stop -> command, p50" "$(winphone phone_p50_ms)" "$(winphone key_p50_ms)" "ms, the same key"
+  row "  the same, p95" "$(winphone phone_p95_ms)" "$(winphone key_p95_ms)" "ms, the same key"
+  row "  working set, remote on, a phone streaming" "$(winphone rss_stream_kb)" "$(winphone rss_off_kb)" "KiB, remote off"
+  row "  threads, remote on, a phone streaming" "$(winphone threads_stream)" "$(winphone threads_off)" "remote off"
+  row "  threads after turning it off again" "$(winphone threads_after)" "$(winphone threads_off)" "remote off"
+  row "  remote off with a phone streaming" "$(winphone off_with_stream_ms)" "-" "ms"
 }
 
 windows_note() {
@@ -153,5 +165,6 @@ windows_note() {
   echo "with a lasting Wine server, LogPixels at the DPI; first paint as for Qt (DAMAGE, from outside);"
   echo "the peak working set is the kernel's peak resident set of the Wine process; CPU over a game"
   echo "against the tests' \"Winamp v1.x\" stand-in window (a process of its own), its Start clicked,"
-  echo "against the bare window idling, one after the other."
+  echo "against the bare window idling, one after the other. The phone rows: the phone's bench of the"
+  echo "Linux rows built for Windows, under Wine (its CPU time is left out: Wine counts it in 10 ms steps)."
 }

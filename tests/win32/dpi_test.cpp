@@ -136,7 +136,7 @@ int differing(const win32::GdiCanvas& buffer, const std::vector<std::uint32_t>& 
 
 void saveBmp(const win32::GdiCanvas& buffer, const std::string& path) {
     const Size s = buffer.size();
-    const std::uint32_t stride = std::uint32_t(s.width) * 3 + 3 & ~3u;
+    const std::uint32_t stride = (std::uint32_t(s.width) * 3 + 3) & ~3u;
     std::vector<std::uint8_t> file(54 + stride * std::uint32_t(s.height), 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)

@@ -108,14 +108,12 @@ bool locate(const std::uint8_t* from, std::size_t count, HANDLE* file, long long
 
 }  // namespace
 
-bool readsFromFile(const std::uint8_t* from, std::size_t count) {
-    const std::lock_guard<std::mutex> hold(gLock);
-    HANDLE file = INVALID_HANDLE_VALUE;
-    long long offset = 0;
-    return locate(from, count, &file, &offset);
-}
-
-void copyFromImage(const std::uint8_t* from, std::size_t count, void* to) {
+void copyStoredBytes(std::span<const std::uint8_t> bytes, void* to) {
+    const std::uint8_t* from = bytes.data();
+    const std::size_t count = bytes.size();
+    if (count == 0) {
+        return;
+    }
     {
         const std::lock_guard<std::mutex> hold(gLock);
         HANDLE file = INVALID_HANDLE_VALUE;
@@ -149,12 +147,11 @@ void copyFromImage(const std::uint8_t* from, std::size_t count, void* to) {
     std::memcpy(to, from, count);
 }
 
-void copyStoredBytes(std::span<const std::uint8_t> bytes, void* to) {
-    copyFromImage(bytes.data(), bytes.size(), to);
-}
-
 bool copiedFromFile(std::span<const std::uint8_t> bytes) {
-    return readsFromFile(bytes.data(), bytes.size());
+    const std::lock_guard<std::mutex> hold(gLock);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    long long offset = 0;
+    return locate(bytes.data(), bytes.size(), &file, &offset);
 }
 
 StoredCopy::~StoredCopy() {
